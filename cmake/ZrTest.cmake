@@ -1,0 +1,71 @@
+# zr_add_test(<name> SOURCES <files...> [LIBS <targets...>] [DEPENDS <targets...>]
+#             [LABELS <labels...>] [TIMEOUT <seconds>] [NO_MAIN])
+#
+# A GoogleTest program in ${CMAKE_BINARY_DIR}/bin, linked with GTest::gtest_main (unless NO_MAIN),
+# GTest::gmock, saa_host and zr_test_support when those targets exist. DEPENDS names targets that
+# the program loads at run time (e.g. ZR_KeyframeKit_t) so they are built first.
+# Native builds register every test case with ctest (gtest_discover_tests); cross builds register
+# the whole program once, run through the emulator (wine), since discovery would need wine at
+# build time for every relink.
+
+include_guard(GLOBAL)
+
+option(ZR_TEST_DISCOVERY "Register each gtest case as its own ctest test on native builds" ON)
+
+function(zr_add_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ZR "NO_MAIN" "TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS")
+  if(ZR_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zr_add_test(${name}): unknown arguments ${ZR_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ZR_SOURCES)
+    message(FATAL_ERROR "zr_add_test(${name}) needs SOURCES")
+  endif()
+  if(NOT ZR_TIMEOUT)
+    set(ZR_TIMEOUT 300)
+  endif()
+
+  add_executable(${name} ${ZR_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/host ${CMAKE_SOURCE_DIR})
+  set(_libs ${ZR_LIBS})
+  if(TARGET zr_test_support AND NOT name STREQUAL "zr_test_support")
+    list(APPEND _libs zr_test_support)
+  endif()
+  if(TARGET saa_host)
+    list(APPEND _libs saa_host)
+  endif()
+  list(APPEND _libs GTest::gmock)
+  if(NOT ZR_NO_MAIN)
+    list(APPEND _libs GTest::gtest_main)
+  else()
+    list(APPEND _libs GTest::gtest)
+  endif()
+  target_link_libraries(${name} PRIVATE ${_libs} ${CMAKE_DL_LIBS})
+  if(ZR_DEPENDS)
+    add_dependencies(${name} ${ZR_DEPENDS})
+  endif()
+  if(ZR_MINGW)
+    zr_mingw_use_shared_runtime(${name})
+  endif()
+
+  set(_labels unit ${ZR_LABELS})
+  set(_env "")
+  if(NOT WIN32)
+    # The sanitizers intercept dlopen, which then searches as if called from their runtime, not
+    # from the test program, so the program's RUNPATH alone does not find bare plug-in names.
+    set(_env "LD_LIBRARY_PATH=${CMAKE_BINARY_DIR}/bin")
+  endif()
+  if(ZR_TEST_DISCOVERY AND NOT CMAKE_CROSSCOMPILING)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${_labels}" TIMEOUT ${ZR_TIMEOUT} ENVIRONMENT "${_env}")
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+    set_tests_properties(${name} PROPERTIES LABELS "${_labels}" TIMEOUT ${ZR_TIMEOUT})
+    if(_env)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+    endif()
+  endif()
+endfunction()
