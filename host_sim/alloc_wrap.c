@@ -1,6 +1,7 @@
-/* Linked only into the test variants of the plug-ins, with --wrap=malloc,calloc,realloc,free:
- * every allocation of plug-in code asks the simulated host whether it must fail, and the host
- * counts the blocks still live, which gives a leak check even where no sanitizer runs. */
+/* Linked only into the test variants of the plug-ins, with --wrap=malloc,calloc,realloc,free (on
+ * Windows the plug-in's objects are renamed to these functions instead): every allocation of
+ * plug-in code asks the simulated host whether it must fail, and the host counts the blocks still
+ * live, which gives a leak check even where no sanitizer runs. */
 #include <stddef.h>
 
 #if defined(_WIN32)
@@ -13,10 +14,21 @@ int zrsimAllocHook(int kind, size_t size);
 void zrsimAllocCount(int delta);
 #endif
 
+#if defined(_WIN32)
+/* No --wrap on Windows: only the plug-in's own objects are renamed to call the hooks (the static
+ * runtime in the DLL must keep its allocations to itself), so the real functions keep their own
+ * names and this file, which is never renamed, reaches the C runtime directly. */
+#include <stdlib.h>
+#define __real_malloc malloc
+#define __real_calloc calloc
+#define __real_realloc realloc
+#define __real_free free
+#else
 void* __real_malloc(size_t size);
 void* __real_calloc(size_t count, size_t size);
 void* __real_realloc(void* block, size_t size);
 void __real_free(void* block);
+#endif
 
 ZR_WRAP_HIDDEN void* __wrap_malloc(size_t size);
 ZR_WRAP_HIDDEN void* __wrap_calloc(size_t count, size_t size);

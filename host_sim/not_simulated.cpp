@@ -16,7 +16,6 @@ extern "C" HostStatus SAA_sceneCreate(SceneHandle*) { return zrsim::notSimulated
 extern "C" HostStatus SAA_sceneLoad(DatabaseHandle, const char*, SceneHandle*) { return zrsim::notSimulated("SAA_sceneLoad"); }
 extern "C" HostStatus SAA_sceneSetCurrent(SceneHandle*) { return zrsim::notSimulated("SAA_sceneSetCurrent"); }
 extern "C" HostStatus SAA_sceneRefresh(CustomContext) { return zrsim::notSimulated("SAA_sceneRefresh"); }
-extern "C" HostStatus SAA_sceneRender(SceneHandle*) { return zrsim::notSimulated("SAA_sceneRender"); }
 extern "C" HostStatus SAA_updatelistEvalScene(SceneHandle*, float) { return zrsim::notSimulated("SAA_updatelistEvalScene"); }
 
 // ---- Elements and user data
@@ -28,8 +27,6 @@ extern "C" HostStatus SAA_modelAddShape(SceneHandle*, const ElementHandle*, floa
 extern "C" HostStatus SAA_modelSetShapeAnimMode(SceneHandle*, const ElementHandle*, int32_t) { return zrsim::notSimulated("SAA_modelSetShapeAnimMode"); }
 extern "C" HostStatus SAA_modelSetShapeInterpolation(SceneHandle*, const ElementHandle*, int32_t) { return zrsim::notSimulated("SAA_modelSetShapeInterpolation"); }
 extern "C" HostStatus SAA_modelFcurveGetShapeWeights(SceneHandle*, const ElementHandle*, int32_t, ElementHandle*) { return zrsim::notSimulated("SAA_modelFcurveGetShapeWeights"); }
-extern "C" HostStatus SAA_curveGetLength(SceneHandle*, const ElementHandle*, int32_t, int32_t, float*) { return zrsim::notSimulated("SAA_curveGetLength"); }
-extern "C" HostStatus SAA_curveGetSamples(SceneHandle*, const ElementHandle*, int32_t, int32_t, float, float, int32_t, int32_t, VertexRecord*, int32_t*) { return zrsim::notSimulated("SAA_curveGetSamples"); }
 extern "C" HostStatus SAA_meshComputeNormals(SceneHandle*, const ElementHandle*, int32_t, int32_t) { return zrsim::notSimulated("SAA_meshComputeNormals"); }
 extern "C" HostStatus SAA_meshGetNbPolygons(SceneHandle*, const ElementHandle*, int32_t*) { return zrsim::notSimulated("SAA_meshGetNbPolygons"); }
 extern "C" HostStatus SAA_meshGetPolygons(SceneHandle*, const ElementHandle*, int32_t, int32_t, int32_t, KeyHandle*) { return zrsim::notSimulated("SAA_meshGetPolygons"); }

@@ -268,14 +268,28 @@ Json verticesJson(const std::vector<VertexRecord>& vertices)
 
 Json curveJson(const Scene& scene, const Element& curveElement);
 
-// The fields every element has; those left at their default are not written.
-void writeCommon(const Scene& scene, const Element& e, Json& j)
+// Writing never changes the scene; findElement is the one lookup and takes it as changeable.
+const Element* curveWithId(const Scene& scene, int32_t id)
+{
+    const auto& table = scene.elements[kChapterCurve];
+    if (id < 1 || static_cast<size_t>(id) > table.size()) return nullptr;
+    const Element* e = table[static_cast<size_t>(id) - 1].get();
+    return (e && e->alive) ? e : nullptr;
+}
+
+// The fields every element has: its identity first, what hangs on it last (writeContents). Fields
+// left at their default are not written.
+void writeIdentity(const Element& e, Json& j)
 {
     const Element d;
     j["id"] = e.id;
     j["name"] = e.name;
     if (e.prefix != d.prefix) j["prefix"] = e.prefix;
     if (e.revision != d.revision) j["revision"] = e.revision;
+}
+
+void writeContents(const Scene& scene, const Element& e, Json& j)
+{
     if (!e.userData.empty()) {
         Json u = Json::object();
         for (const auto& entry : e.userData) {
@@ -288,7 +302,7 @@ void writeCommon(const Scene& scene, const Element& e, Json& j)
     if (!e.statics.empty()) j["statics"] = channelMapJson(e.statics);
     Json curves = Json::object();
     for (const auto& c : e.curves) {
-        const Element* curve = findElement(const_cast<Scene&>(scene), kChapterCurve, c.second);
+        const Element* curve = curveWithId(scene, c.second);
         if (curve) curves[nameOfChannel(c.first)] = curveJson(scene, *curve);
     }
     if (!curves.empty()) j["curves"] = curves;
@@ -299,8 +313,9 @@ Json curveJson(const Scene& scene, const Element& curveElement)
     const Curve& c = curveElement.curve;
     const Curve d;
     Json j = Json::object();
-    writeCommon(scene, curveElement, j);
+    writeIdentity(curveElement, j);
     if (curveElement.name == defaultName(curveElement)) j.erase("name");
+    writeContents(scene, curveElement, j);
     if (c.interpolation != d.interpolation) j["interpolation"] = c.interpolation;
     if (c.preExtrapolation != d.preExtrapolation) j["preExtrapolation"] = c.preExtrapolation;
     if (c.postExtrapolation != d.postExtrapolation) j["postExtrapolation"] = c.postExtrapolation;
@@ -318,7 +333,7 @@ Json curveJson(const Scene& scene, const Element& curveElement)
         keys.push_back(kj);
     }
     j["keys"] = keys;
-    const Element* activation = findElement(const_cast<Scene&>(scene), kChapterCurve, c.activation);
+    const Element* activation = curveWithId(scene, c.activation);
     if (activation) j["activation"] = curveJson(scene, *activation);
     return j;
 }
@@ -332,7 +347,7 @@ Json elementJson(const Scene& scene, const Element& e)
 {
     const Element d;
     Json j = Json::object();
-    writeCommon(scene, e, j);
+    writeIdentity(e, j);
     // Models.
     if (e.modelType != d.modelType) j["modelType"] = e.modelType;
     if (e.parent != 0) j["parent"] = e.parent;
@@ -389,6 +404,7 @@ Json elementJson(const Scene& scene, const Element& e)
     if (!e.variableNames.empty()) j["variableNames"] = e.variableNames;
     if (!e.variableValues.empty()) j["variableValues"] = e.variableValues;
     if (e.text != d.text) j["text"] = e.text;
+    writeContents(scene, e, j);
     return j;
 }
 
@@ -442,7 +458,7 @@ Json sceneJson(const Scene& scene)
     for (const Relation& r : scene.relations) {
         Json rj = {{"id", r.id}, {"type", r.type}, {"a", refJson({r.aChapter, r.aId})}, {"b", refJson({r.bChapter, r.bId})}};
         if (r.active != 1) rj["active"] = r.active;
-        const Element* activation = findElement(const_cast<Scene&>(scene), kChapterCurve, r.activation);
+        const Element* activation = curveWithId(scene, r.activation);
         if (activation) rj["activation"] = curveJson(scene, *activation);
         relations.push_back(rj);
     }
@@ -484,7 +500,7 @@ Json sceneJson(const Scene& scene)
 // Layout: nested objects indented by two, short runs of plain values kept on one line, so that a
 // key or a vertex reads as one line and a diff shows what changed.
 
-constexpr size_t kOneLineWidth = 100;
+constexpr size_t kOneLineWidth = 120;
 
 bool isPlain(const Json& j) { return !j.is_structured(); }
 
@@ -587,7 +603,7 @@ int64_t readInteger(const Json& j, const std::string& where, int64_t low, int64_
     int64_t v = 0;
     if (j.is_number_unsigned()) {
         uint64_t u = j.get<uint64_t>();
-        if (u > static_cast<uint64_t>(high)) fail(where, "out of range");
+        if (u > static_cast<uint64_t>(high)) fail(where, std::to_string(u) + " is out of range");
         v = static_cast<int64_t>(u);
     } else {
         v = j.get<int64_t>();
@@ -988,8 +1004,12 @@ private:
         }
     }
 
-    Element& readCurve(const Json& j, const std::string& where)
+    // Activation curves may nest; a bound keeps a hostile file from exhausting the stack.
+    static constexpr int kMaxActivationDepth = 64;
+
+    Element& readCurve(const Json& j, const std::string& where, int depth = 0)
     {
+        if (depth > kMaxActivationDepth) fail(where, "activation curves nest too deep");
         checkKeys(j, where, {"id", "name", "prefix", "revision", "userData", "statics", "interpolation",
                              "preExtrapolation", "postExtrapolation", "active", "keys", "activation"});
         int32_t id = ids_[kChapterCurve].take(j, where);
@@ -1010,7 +1030,7 @@ private:
             for (size_t i = 0; i < keys->size(); ++i) readKey((*keys)[i], at(w, i), e);
         }
         if (const Json* activation = find(j, "activation")) {
-            Element& a = readCurve(*activation, at(where, "activation"));
+            Element& a = readCurve(*activation, at(where, "activation"), depth + 1);
             a.curve.activationOf = e.id;
             c.activation = a.id;
         }
@@ -1190,7 +1210,7 @@ private:
             optional(j[i], "current", w, d.current, readBool);
             if (d.current && ++currents > 1) fail(at(w, "current"), "only one database can be current");
             std::filesystem::path p(d.directory);
-            if (!d.directory.empty() && p.is_relative() && !directory_.empty())
+            if (!d.directory.empty() && !p.has_root_directory() && !p.has_root_name() && !directory_.empty())
                 d.directory = (std::filesystem::path(directory_) / p).lexically_normal().generic_string();
             databases.push_back(d);
         }

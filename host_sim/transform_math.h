@@ -162,7 +162,8 @@ inline Pose decompose(const Mat4& a)
         rz = 0.0;
         rx = std::atan2(-rows[2][1], rows[1][1]);
     }
-    p.rotation = {degrees(rx), degrees(ry), degrees(rz)};
+    // Adding 0.0 turns a negative zero into zero: the host never reports an angle as -0.
+    p.rotation = {degrees(rx) + 0.0, degrees(ry) + 0.0, degrees(rz) + 0.0};
     p.translation = {a.m[3][0], a.m[3][1], a.m[3][2]};
     return p;
 }

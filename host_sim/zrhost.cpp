@@ -195,7 +195,7 @@ std::vector<zrsim::ElementRef> readElements(const Json& j, const std::string& wh
 // ---------------------------------------------------------------------------------------------
 // Printing.
 
-void printCurve(const zrsim::Scene& scene, const zrsim::Element& curve, const std::string& label, int indent)
+void printCurve(zrsim::Scene& scene, const zrsim::Element& curve, const std::string& label, int indent)
 {
     const zrsim::Curve& c = curve.curve;
     std::string pad(static_cast<size_t>(indent), ' ');
@@ -206,7 +206,7 @@ void printCurve(const zrsim::Scene& scene, const zrsim::Element& curve, const st
         std::printf("%s  key %d: time %g value %g interpolation %d slopes %g %g slope type %d key type %d\n",
                     pad.c_str(), k.id, static_cast<double>(k.time), static_cast<double>(k.value), k.interpolation,
                     static_cast<double>(k.inSlope), static_cast<double>(k.outSlope), k.slopeType, k.keyType);
-    zrsim::Element* activation = zrsim::findElement(const_cast<zrsim::Scene&>(scene), zrsim::kChapterCurve, c.activation);
+    zrsim::Element* activation = zrsim::findElement(scene, zrsim::kChapterCurve, c.activation);
     if (activation) printCurve(scene, *activation, "activation", indent + 2);
 }
 

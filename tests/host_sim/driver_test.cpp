@@ -11,6 +11,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,34 @@ TEST_F(DriverTest, FailedPluginAllocationGivesNinetyFive)
     EXPECT_EQ(zrsim::closeDialog(ctx, true), 95);
     EXPECT_TRUE(zrtest::statusShown("Cannot alloc memory", kStatusError));
     EXPECT_TRUE(ctx.cleanedUp);
+}
+
+// The runtime's number formatter allocates and caches blocks of its own inside the plug-in; were
+// those failed or counted, a plug-in that prints numbers would fail or leak in the tests alone.
+TEST_F(DriverTest, NumberFormattingIsNotAPluginAllocation)
+{
+    const zrsim::EffectDefinition floats = zrtest::makeEffect("zr_probe", "Floats");
+    HostStatus st = -1;
+    zrsim::failAllocation(1);
+    zrsim::apply(floats, {}, &st);
+    EXPECT_EQ(st, 95);
+    EXPECT_EQ(zrsim::allocationCount(), 1u);
+    EXPECT_EQ(zrsim::liveBlocks(), 0);
+
+    zrsim::apply(floats, {}, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(zrsim::allocationCount(), 2u);
+    EXPECT_EQ(zrsim::liveBlocks(), 0);
+    // The long double's digits are the platform's own; the doubles' are pinned.
+    char huge[700];
+    ASSERT_GT(std::snprintf(huge, sizeof huge, "%.10Lf", 1e600L), 600);
+    EXPECT_TRUE(zrtest::statusShown(
+        "floats 0.1000000000 -0.0000002500 123456789.1250000000 "
+        "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080"
+        "4478640437044438328838781769425232353604305756447921847867069828483872009265758037378302337947"
+        "8809005936895323497079994508111903896764088007465274278014249457925878882005684283811566947219"
+        "6386865459400540160.0000000000 " + std::string(huge)))
+        << zrtest::statusDump();
 }
 
 TEST_F(DriverTest, InjectedHostFailureReachesThePlugin)

@@ -6,6 +6,7 @@
 // have callbacks; item 9 opens the popup "Probe Popup". In mode "curve" init watches the
 // operator curve of "COUNT".
 // "Quick" has neither dialog nor cleanup: init reads "COUNT" and uses scratch memory.
+// "Floats" has neither dialog nor cleanup: init prints numbers around one allocation of its own.
 #include "saa.h"
 
 #include <cstdio>
@@ -235,4 +236,25 @@ extern "C" ZR_EXPORT HostStatus initQuick(CustomContext context)
     std::free(copy);
     std::free(scratch);
     return st;
+}
+
+// The C library's formatter works on big integers: a small pool of its own serves the doubles
+// here, the long double needs a heap block, which the formatter keeps for reuse after the call.
+// Those blocks are the runtime's, so a fault aimed at the plug-in's first allocation must land on
+// the malloc below, and nothing the formatter holds may count as live.
+extern "C" ZR_EXPORT HostStatus initFloats(CustomContext context)
+{
+    (void)context;
+    const double a = 0.1, b = -2.5e-7, c = 123456789.125, d = 1e300;
+    const long double e = 1e600L;
+    char probe[1024];
+    int length = std::snprintf(probe, sizeof probe, "%.10f %.10f %.10f %.10f %.10Lf", a, b, c, d, e);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof probe) return 1;
+    const size_t size = static_cast<size_t>(length) + sizeof "floats ";
+    char* text = static_cast<char*>(std::malloc(size));
+    if (!text) return 95;
+    std::snprintf(text, size, "floats %.10f %.10f %.10f %.10f %.10Lf", a, b, c, d, e);
+    show(text);
+    std::free(text);
+    return 0;
 }
