@@ -1,0 +1,31 @@
+// Status-bar messages. Callers pass the literal text so that a search for a message finds the one
+// place that shows it.
+#ifndef ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
+#define ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include "saa.h"
+
+static inline HostStatus showStatus(int32_t level, const char* text)
+{
+    return SAA_statusBarSet(text, level);
+}
+
+// Element names and paths can be longer than any fixed buffer; the shown text is cut, never the
+// data it describes.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+static inline HostStatus showStatusFormat(int32_t level, const char* format, ...)
+{
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return SAA_statusBarSet(text, level);
+}
+
+#endif  // ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
