@@ -14,10 +14,10 @@ int zrsimAllocHook(int kind, size_t size);
 void zrsimAllocCount(int delta);
 #endif
 
-#if defined(_WIN32)
-/* No --wrap on Windows: only the plug-in's own objects are renamed to call the hooks (the static
- * runtime in the DLL must keep its allocations to itself), so the real functions keep their own
- * names and this file, which is never renamed, reaches the C runtime directly. */
+#if defined(ZR_ALLOC_RENAMED_CALLS)
+/* Set where the plug-in's objects are renamed to call the hooks instead of being linked with
+ * --wrap (Windows, whose static runtime in the DLL must keep its allocations to itself). Nothing
+ * renames this file, so the real functions are simply the C runtime's. */
 #include <stdlib.h>
 #define __real_malloc malloc
 #define __real_calloc calloc
