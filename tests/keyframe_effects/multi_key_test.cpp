@@ -81,6 +81,15 @@ TEST_F(MultiKeyTest, KeysTheListFramesOfThePlayRange)
     }
 }
 
+TEST_F(MultiKeyTest, APlayRangeOfMoreFramesThanAListCanHoldIsAShortageOfMemory)
+{
+    scene().play.start = std::numeric_limits<int32_t>::min();
+    scene().play.end = std::numeric_limits<int32_t>::max();
+    kftest::select(scene(), model("box"));
+    EXPECT_EQ(runMultiKey(scaling()), 95);
+    EXPECT_TRUE(kftest::liveElements(scene(), zrsim::kChapterCurve).empty());
+}
+
 TEST_F(MultiKeyTest, AnUnanimatedGroupGetsThreeCurvesOfConstantFlatKeys)
 {
     Element& m = model("box");
