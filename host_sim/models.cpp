@@ -3,6 +3,7 @@
 #include "content_calls.h"
 #include "host_state.h"
 #include "transforms.h"
+#include "relations.h"
 
 #include <algorithm>
 #include <limits>
@@ -173,16 +174,14 @@ Pose localPose(const Scene& scene, const Element& model)
 
 Mat4 localMatrix(const Scene& scene, const Element& model) { return compose(localPose(scene, model)); }
 
+// A parent's global matrix includes what its relations impose, so a constrained parent carries
+// its children with it. See README: relations.
 Mat4 parentGlobalMatrix(const Scene& scene, const Element& model)
 {
     Scene& s = const_cast<Scene&>(scene);
-    Mat4 result = identityMatrix();
-    const Element* walk = model.parent ? findElement(s, kChapterModel, model.parent) : nullptr;
-    for (size_t steps = 0; walk && steps < chainLimit(scene); ++steps) {
-        result = multiply(result, localMatrix(scene, *walk));
-        walk = walk->parent ? findElement(s, kChapterModel, walk->parent) : nullptr;
-    }
-    return result;
+    const Element* parent = model.parent ? findElement(s, kChapterModel, model.parent) : nullptr;
+    if (!parent) return identityMatrix();
+    return globalMatrix(scene, *parent);
 }
 
 Mat4 globalMatrix(const Scene& scene, const Element& element)
@@ -195,7 +194,7 @@ Mat4 globalMatrix(const Scene& scene, const Element& element)
         m.m[3][2] = p.z;
         return m;
     }
-    return multiply(localMatrix(scene, element), parentGlobalMatrix(scene, element));
+    return applyModelRelations(scene, element, multiply(localMatrix(scene, element), parentGlobalMatrix(scene, element)));
 }
 
 void setLocalPose(Element& model, const Pose& pose)

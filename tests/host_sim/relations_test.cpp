@@ -210,6 +210,29 @@ TEST_F(RelationsTest, OnlyActivePairsActAndTheLastCreatedWins)
     EXPECT_DOUBLE_EQ(y(), 0.0);
 }
 
+// What plug-ins see: the model calls read a constrained model, and its children, where the
+// relation puts it.
+TEST_F(RelationsTest, TheModelCallsSeeWhatAPairImposes)
+{
+    Element& source = zrsim::addModel(scene(), "source");
+    zrsim::setStatic(source, kFcurveTranslationX, 4.0f);
+    Element& root = zrsim::addModel(scene(), "root");
+    Element& child = zrsim::addModel(scene(), "child", 0, &root);
+    zrsim::setStatic(child, kFcurveTranslationY, 1.0f);
+    ASSERT_EQ(create({&source}, {&root}, 111), 0);
+
+    SceneHandle s = sh();
+    ElementHandle hr = h(root), hc = h(child);
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(SAA_modelGetTranslation(&s, &hr, kSpaceGlobal, &x, &y, &z), 0);
+    EXPECT_FLOAT_EQ(x, 4.0f);
+    ASSERT_EQ(SAA_modelGetTranslation(&s, &hc, kSpaceGlobal, &x, &y, &z), 0);
+    EXPECT_FLOAT_EQ(x, 4.0f);
+    EXPECT_FLOAT_EQ(y, 1.0f);
+    ASSERT_EQ(SAA_modelGetTranslation(&s, &hr, kSpaceLocal, &x, &y, &z), 0);
+    EXPECT_FLOAT_EQ(x, 0.0f);   // the static value stays hidden behind the relation
+}
+
 TEST_F(RelationsTest, ACycleOfRelationsIsCutWhereItCloses)
 {
     Element& a = zrsim::addModel(scene(), "a");
