@@ -59,6 +59,15 @@ HostStatus resolvePairs(Scene& scene, int32_t nA, const ElementHandle* a, int32_
     return 0;
 }
 
+// Every call that names pairs checks its scene before the elements named in it.
+HostStatus resolveScenePairs(SceneHandle* scene, int32_t nA, const ElementHandle* a, int32_t nB,
+                             const ElementHandle* b, Scene** s, PairList* out)
+{
+    HostStatus st = resolveScene(scene, s);
+    if (st != 0) return st;
+    return resolvePairs(**s, nA, a, nB, b, out);
+}
+
 // Every named pair must exist; their records in the order named.
 HostStatus existingPairs(Scene& scene, const PairList& list, int32_t type, std::vector<Relation*>* out)
 {
@@ -239,10 +248,8 @@ extern "C" HostStatus SAA_relationCreate(SceneHandle* scene, int32_t n_a, const 
     (void)reserved;
     return hostCall("SAA_relationCreate", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         return createPairs(*s, list, type);
     }, std::to_string(type));
@@ -253,10 +260,8 @@ extern "C" HostStatus SAA_relationDestroy(SceneHandle* scene, int32_t n_a, const
 {
     return hostCall("SAA_relationDestroy", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         std::vector<Relation*> found;
         st = existingPairs(*s, list, type, &found);
@@ -313,10 +318,8 @@ extern "C" HostStatus SAA_relationGetActive(SceneHandle* scene, int32_t n_a, con
 {
     return hostCall("SAA_relationGetActive", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         if (!list.pairs.empty() && missing(active)) return HostStatus(kBadCount);
         std::vector<Relation*> found;
@@ -332,10 +335,8 @@ extern "C" HostStatus SAA_relationSetActive(SceneHandle* scene, int32_t n_a, con
 {
     return hostCall("SAA_relationSetActive", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         if (!list.pairs.empty() && !active) return HostStatus(kBadCount);
         std::vector<Relation*> found;
@@ -352,10 +353,8 @@ extern "C" HostStatus SAA_relationFcurveGetActivation(SceneHandle* scene, int32_
 {
     return hostCall("SAA_relationFcurveGetActivation", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         if (!list.pairs.empty() && missing(curves)) return HostStatus(kBadCount);
         // Finds nothing quietly, as every curve getter does.
@@ -374,10 +373,8 @@ extern "C" HostStatus SAA_relationFcurveCreateActivation(SceneHandle* scene, int
 {
     return hostCall("SAA_relationFcurveCreateActivation", [&] {
         Scene* s = nullptr;
-        HostStatus st = resolveScene(scene, &s);
-        if (st != 0) return st;
         PairList list;
-        st = resolvePairs(*s, n_a, a, n_b, b, &list);
+        HostStatus st = resolveScenePairs(scene, n_a, a, n_b, b, &s, &list);
         if (st != 0) return st;
         if (!list.pairs.empty() && missing(curves)) return HostStatus(kBadCount);
         std::vector<Relation*> found;

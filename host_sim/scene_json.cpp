@@ -1361,11 +1361,10 @@ void reviveOperators(Scene& scene, std::vector<PendingOperator>& operators)
     }
 }
 
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-
-bool loadEffectDefinition(const std::string& path, EffectDefinition* out, std::string* error)
+// Both loaders must word an unreadable file, a parse error and refused content alike, so `use`
+// runs inside the one guard that words them.
+template <typename Use>
+bool readJsonFile(const std::string& path, std::string* error, Use use)
 {
     try {
         Json root;
@@ -1374,8 +1373,7 @@ bool loadEffectDefinition(const std::string& path, EffectDefinition* out, std::s
             setError(error, parseError);
             return false;
         }
-        EffectDefinition def = readDefinition(root, "");
-        if (out) *out = def;
+        use(root);
         return true;
     } catch (const FileError& e) {
         setError(error, describe(path, e));
@@ -1385,15 +1383,21 @@ bool loadEffectDefinition(const std::string& path, EffectDefinition* out, std::s
     return false;
 }
 
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+bool loadEffectDefinition(const std::string& path, EffectDefinition* out, std::string* error)
+{
+    return readJsonFile(path, error, [&](const Json& root) {
+        EffectDefinition def = readDefinition(root, "");
+        if (out) *out = def;
+    });
+}
+
 bool loadSceneFile(const std::string& path, std::string* error)
 {
-    try {
-        Json root;
-        std::string parseError;
-        if (!parseFile(path, &root, &parseError)) {
-            setError(error, parseError);
-            return false;
-        }
+    return readJsonFile(path, error, [&](const Json& root) {
         SceneReader reader(std::filesystem::path(path).parent_path().generic_string());
         reader.read(root);
 
@@ -1412,13 +1416,7 @@ bool loadSceneFile(const std::string& path, std::string* error)
             for (const PendingDatabase& d : reader.databases) registerDatabase(d.name, d.directory, d.current);
         }
         reviveOperators(scene, reader.operators);
-        return true;
-    } catch (const FileError& e) {
-        setError(error, describe(path, e));
-    } catch (const std::exception& e) {
-        setError(error, path + ": " + e.what());
-    }
-    return false;
+    });
 }
 
 bool saveSceneFile(const std::string& path, std::string* error)

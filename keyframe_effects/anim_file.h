@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "anim_channels.h"
 #include "anim_instance.h"
 
 // The reader's longest line is 2047 characters; the rest of a longer line is the next line.
@@ -24,6 +25,10 @@ HostStatus writeChannel(AnimInstance* record, AnimElement* element, int32_t type
                         int32_t* blockCount);
 HostStatus writeStaticChannel(AnimInstance* record, AnimElement* element, int32_t type, const char* name, FILE* file);
 HostStatus accessChannelValue(SceneHandle* scene, const ElementHandle* element, int32_t type, int16_t set, float* value);
+// The channel tables of an element's block in file order, the spot interest only for a spot light.
+// *known is false for a chapter that has no channels in the file; what that means is the caller's.
+HostStatus elementChannelLists(SceneHandle* scene, const AnimElement* element, AnimChannelList* first,
+                               AnimChannelList* second, bool* known);
 
 HostStatus readAnimFile(AnimInstance* record, const char* path);
 HostStatus readDataLine(AnimReader* reader);

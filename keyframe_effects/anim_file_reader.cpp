@@ -158,6 +158,32 @@ HostStatus readCountLine(AnimReader* reader, int32_t* channelCount)
     return 0;
 }
 
+// An element block's opening: its name line, which must agree with the expected name over
+// agreeOver characters, then its channel count. A block name read back is always shorter than
+// kWholeName, so over kWholeName only the exact name agrees.
+HostStatus readBlockStart(AnimReader* reader, const char* name, int32_t agreeOver, int32_t* channelCount)
+{
+    char blockName[kAnimNameSize];
+    HostStatus st = readBlockName(reader, blockName);
+    if (st != 0) return st;
+    if (!namesAgree(blockName, name, agreeOver)) {
+        (void)showStatusFormat(kStatusError, "Can not find description of element %s", name);
+        return kAnimFailed;
+    }
+    return readCountLine(reader, channelCount);
+}
+
+// A channel's opening: its name line, then its counts line. Reading and skipping a block take
+// the same lines, so both refuse the same malformed files.
+HostStatus readChannelHeader(AnimReader* reader, char* channel, int32_t* keyCount, int32_t* activationKeyCount)
+{
+    HostStatus st = readDataLine(reader);
+    if (st != 0) return st;
+    LineScanner scan = {reader->line};
+    if (!scanWord(&scan, channel)) return lineFormatError();
+    return readChannelCounts(reader, keyCount, activationKeyCount);
+}
+
 // Arrays for count keys; none for 0 keys, which is an empty curve and not a failed allocation.
 // Arrays allocated before a failure stay in the record for fcurveSnapshotFree.
 bool allocateKeyArrays(FcurveSnapshot* snapshot, int32_t count)
@@ -435,27 +461,16 @@ HostStatus matchAnimElements(AnimInstance* record, int32_t count, char (*names)[
 
 HostStatus readElementBlock(AnimInstance* record, AnimElement* element, AnimReader* reader)
 {
-    char blockName[kAnimNameSize];
-    HostStatus st = readBlockName(reader, blockName);
-    if (st != 0) return st;
     int32_t agreeOver = record->match ? record->prefixMinimum : kWholeName;
-    if (!namesAgree(blockName, element->name, agreeOver)) {
-        (void)showStatusFormat(kStatusError, "Can not find description of element %s", element->name);
-        return kAnimFailed;
-    }
     int32_t channelCount = 0;
-    st = readCountLine(reader, &channelCount);
+    HostStatus st = readBlockStart(reader, element->name, agreeOver, &channelCount);
     if (st != 0) return st;
 
     for (int32_t c = 0; c < channelCount; ++c) {
-        st = readDataLine(reader);
-        if (st != 0) return st;
         char channel[kAnimNameSize];
-        LineScanner scan = {reader->line};
-        if (!scanWord(&scan, channel)) return lineFormatError();
         int32_t keyCount = 0;
         int32_t activationKeyCount = 0;
-        st = readChannelCounts(reader, &keyCount, &activationKeyCount);
+        st = readChannelHeader(reader, channel, &keyCount, &activationKeyCount);
         if (st != 0) return st;
         // Without static loading a channel saved as a value has nothing to read.
         if (keyCount == 0 && !record->loadStatic) continue;
@@ -474,26 +489,15 @@ HostStatus readElementBlock(AnimInstance* record, AnimElement* element, AnimRead
 
 HostStatus skipElementBlock(const char* name, AnimReader* reader)
 {
-    char blockName[kAnimNameSize];
-    HostStatus st = readBlockName(reader, blockName);
-    if (st != 0) return st;
-    if (strcmp(blockName, name) != 0) {
-        (void)showStatusFormat(kStatusError, "Can not find description of element %s", name);
-        return kAnimFailed;
-    }
     int32_t channelCount = 0;
-    st = readCountLine(reader, &channelCount);
+    HostStatus st = readBlockStart(reader, name, kWholeName, &channelCount);
     if (st != 0) return st;
 
     for (int32_t c = 0; c < channelCount; ++c) {
-        st = readDataLine(reader);
-        if (st != 0) return st;
         char channel[kAnimNameSize];
-        LineScanner scan = {reader->line};
-        if (!scanWord(&scan, channel)) return lineFormatError();
         int32_t keyCount = 0;
         int32_t activationKeyCount = 0;
-        st = readChannelCounts(reader, &keyCount, &activationKeyCount);
+        st = readChannelHeader(reader, channel, &keyCount, &activationKeyCount);
         if (st != 0) return st;
         if (keyCount == 0) continue;
         st = skipCurveBlock(keyCount, activationKeyCount, reader);
@@ -513,6 +517,28 @@ HostStatus readCurveBlock(AnimInstance* record, AnimElement* element, AnimReader
     return st;
 }
 
+HostStatus elementChannelLists(SceneHandle* scene, const AnimElement* element, AnimChannelList* first,
+                               AnimChannelList* second, bool* known)
+{
+    *first = kNoChannels;
+    *second = kNoChannels;
+    *known = true;
+    if (element->chapter == kChapterCamera) {
+        *first = kCameraChannels;
+    } else if (element->chapter == kChapterModel) {
+        *first = kModelChannels;
+    } else if (element->chapter == kChapterLight) {
+        *first = kLightPositionChannels;
+        int32_t lightType = 0;
+        HostStatus st = SAA_lightGetType(scene, &element->element, &lightType);
+        if (st != 0) return st;
+        if (lightType == kSpotLightType) *second = kSpotInterestChannels;
+    } else {
+        *known = false;
+    }
+    return 0;
+}
+
 HostStatus readStaticChannel(AnimInstance* record, AnimElement* element, const char* name, const char* countsLine,
                              int16_t reset)
 {
@@ -525,19 +551,10 @@ HostStatus readStaticChannel(AnimInstance* record, AnimElement* element, const c
 
     AnimChannelList first = kNoChannels;
     AnimChannelList second = kNoChannels;
-    if (element->chapter == kChapterCamera) {
-        first = kCameraChannels;
-    } else if (element->chapter == kChapterModel) {
-        first = kModelChannels;
-    } else if (element->chapter == kChapterLight) {
-        first = kLightPositionChannels;
-        int32_t lightType = 0;
-        HostStatus st = SAA_lightGetType(&record->scene, &element->element, &lightType);
-        if (st != 0) return st;
-        if (lightType == kSpotLightType) second = kSpotInterestChannels;
-    } else {
-        return 0;
-    }
+    bool known = false;
+    HostStatus st = elementChannelLists(&record->scene, element, &first, &second, &known);
+    if (st != 0) return st;
+    if (!known) return 0;
 
     int32_t type = -1;
     const AnimChannelList lists[] = {first, second};
@@ -548,7 +565,7 @@ HostStatus readStaticChannel(AnimInstance* record, AnimElement* element, const c
     if (type < 0) return showStatus(kStatusWarning, "Not valid function curve name");
 
     ElementHandle curve = {{0, 0, -1, 0, 0}};
-    HostStatus st = SAA_fcurveGet(&record->scene, &element->element, type, &curve);
+    st = SAA_fcurveGet(&record->scene, &element->element, type, &curve);
     if (st != 0) return st;
     int16_t valid = 0;
     (void)SAA_elementIsValid(&record->scene, &curve, &valid);

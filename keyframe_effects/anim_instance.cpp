@@ -192,6 +192,20 @@ HostStatus fetchAnimInstance(CustomContext context, AnimInstance** record)
     return 0;
 }
 
+HostStatus startAnimInit(CustomContext context, const char* banner, int32_t mode, AnimInstance** record,
+                         CustomValueList* list, char* path)
+{
+    HostStatus st = SAA_errorSetFilter(5);
+    if (st != 0) return st;
+    st = showStatus(kStatusInformation, banner);
+    if (st != 0) return st;
+    st = fetchAnimInstance(context, record);
+    if (st != 0) return st;
+    st = SAA_customContextGetCustomValueList(context, list);
+    if (st != 0) return st;
+    return buildAnimFilePath(*list, path, mode);
+}
+
 HostStatus fetchAnimElementName(SceneHandle* scene, AnimElement* element)
 {
     // A second init fetches the names again; the first ones go first.

@@ -57,6 +57,11 @@ HostStatus registerAnimBindings(CustomContext context, const CallbackBinding* ta
 HostStatus releaseAnimInstance(CustomContext context);
 // The instance attached to the context by setup; 95 when there is none.
 HostStatus fetchAnimInstance(CustomContext context, AnimInstance** record);
+// The opening both inits share, up to the file's full path in path (kAnimPathSize), so that a
+// failing step ends either effect with the same status. The banner text stays with the caller,
+// where a search for the message finds it; *list is left for the caller's own values.
+HostStatus startAnimInit(CustomContext context, const char* banner, int32_t mode, AnimInstance** record,
+                         CustomValueList* list, char* path);
 
 // Frees the element's old name and fetches the current one from the host.
 HostStatus fetchAnimElementName(SceneHandle* scene, AnimElement* element);

@@ -140,19 +140,10 @@ extern "C" ZR_EXPORT HostStatus setupLoadAnim(CustomContext context)
 
 extern "C" ZR_EXPORT HostStatus initLoadAnim(CustomContext context)
 {
-    HostStatus st = SAA_errorSetFilter(5);
-    if (st != 0) return st;
-    st = showStatus(kStatusInformation, "Reading Animation...");
-    if (st != 0) return st;
     AnimInstance* record = NULL;
-    st = fetchAnimInstance(context, &record);
-    if (st != 0) return st;
     CustomValueList list = NULL;
-    st = SAA_customContextGetCustomValueList(context, &list);
-    if (st != 0) return st;
-
     char path[kAnimPathSize];
-    st = buildAnimFilePath(list, path, kAnimModeLoad);
+    HostStatus st = startAnimInit(context, "Reading Animation...", kAnimModeLoad, &record, &list, path);
     if (st != 0) return st;
     if ((st = SAA_cusvalGetStateValue(list, "RESET", &record->reset)) != 0) return st;
     if ((st = SAA_cusvalGetStateValue(list, "STATIC", &record->loadStatic)) != 0) return st;

@@ -25,19 +25,10 @@ extern "C" ZR_EXPORT HostStatus setupSaveAnim(CustomContext context)
 
 extern "C" ZR_EXPORT HostStatus initSaveAnim(CustomContext context)
 {
-    HostStatus st = SAA_errorSetFilter(5);
-    if (st != 0) return st;
-    st = showStatus(kStatusInformation, "Saving Animation...");
-    if (st != 0) return st;
     AnimInstance* record = NULL;
-    st = fetchAnimInstance(context, &record);
-    if (st != 0) return st;
     CustomValueList list = NULL;
-    st = SAA_customContextGetCustomValueList(context, &list);
-    if (st != 0) return st;
-
     char path[kAnimPathSize];
-    st = buildAnimFilePath(list, path, kAnimModeSave);
+    HostStatus st = startAnimInit(context, "Saving Animation...", kAnimModeSave, &record, &list, path);
     if (st != 0) return st;
     st = writeAnimFile(record, path);
     if (st != 0) return st;
