@@ -168,6 +168,28 @@ TEST_F(MaterialKeyerTest, AModelWithoutMaterialGetsANewOneRelatedAndKeyed)
     EXPECT_FLOAT_EQ(keys[0].value, 1.0f);   // a new material's refractive index
 }
 
+// The count pass sizes the list for one new material per occurrence; the collect pass makes the
+// material at the first occurrence and finds it related at the later ones, filling the list exactly.
+TEST_F(MaterialKeyerTest, AModelSelectedSeveralTimesGetsOneNewMaterial)
+{
+    for (int occurrences : {2, 3}) {
+        SCOPED_TRACE(occurrences);
+        zrsim::reset();
+        SetUp();
+        Element& model = zrsim::addModel(scene(), "box", 4);
+        for (int i = 0; i < occurrences; ++i) kftest::select(scene(), model);
+        ASSERT_EQ(run(only({"Transparency"})), 0) << zrtest::statusDump();
+        std::vector<Element*> materials = kftest::liveElements(scene(), kChapterMaterial);
+        ASSERT_EQ(materials.size(), 1u);
+        EXPECT_EQ(scene().relations.size(), 1u);
+        std::vector<zrsim::Key> keys = kftest::keysOf(scene(), *materials[0], zrsim::kChannelTransparency);
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_FLOAT_EQ(keys[0].time, now());
+        EXPECT_EQ(zrsim::countCalls("SAA_materialCreate"), 1u);
+        EXPECT_EQ(zrsim::countCalls("SAA_materialGetShadingModel"), static_cast<size_t>(occurrences));
+    }
+}
+
 TEST_F(MaterialKeyerTest, WithEveryValueOffMaterialsAreStillGivenButNothingIsKeyed)
 {
     Element& model = zrsim::addModel(scene(), "box", 4);

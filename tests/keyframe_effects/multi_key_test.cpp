@@ -81,6 +81,18 @@ TEST_F(MultiKeyTest, KeysTheListFramesOfThePlayRange)
     }
 }
 
+TEST_F(MultiKeyTest, ABackwardStepCreatesItsKeysFromTheFirstKeyBackTowardsThePlayStart)
+{
+    Element& m = model("box");
+    kftest::select(scene(), m);
+    ASSERT_EQ(runMultiKey(scaling({{"OFFSET", Value::ofInt(5)}, {"STEP", Value::ofInt(-2)}})), 0);
+    std::vector<zrsim::Key> keys = kftest::keysOf(scene(), m, kFcurveScalingX);
+    std::sort(keys.begin(), keys.end(), [](const zrsim::Key& a, const zrsim::Key& b) { return a.seq < b.seq; });
+    std::vector<float> created;
+    for (const zrsim::Key& k : keys) created.push_back(k.time * scene().play.rate);
+    EXPECT_EQ(created, (std::vector<float>{6, 4, 2}));
+}
+
 TEST_F(MultiKeyTest, APlayRangeOfMoreFramesThanAListCanHoldIsAShortageOfMemory)
 {
     scene().play.start = std::numeric_limits<int32_t>::min();
@@ -214,20 +226,25 @@ TEST_F(MultiKeyTest, AKeyBlocksOnlyTheListTimesStrictlyWithinTheTolerance)
 
 TEST_F(MultiKeyTest, SlopesStayRightLateInAScene)
 {
-    // At 100 s the floats next to a list time lie farther apart than the smallest tolerance.
-    scene().play.start = 2400;
-    scene().play.end = 2400;
-    Element& m = model("box");
-    Element& curve = zrsim::curveOf(scene(), m, kFcurveScalingX);
-    zrsim::addKey(scene(), curve, 0.0f, 0.0f);
-    zrsim::addKey(scene(), curve, 200.0f, 200.0f);   // slope 1
-    kftest::select(scene(), m);
-    ASSERT_EQ(runMultiKey(scaling({{"SAMPLE", Value::ofState(1)}, {"EPS", Value::ofFloat(0.0001f)}})), 0);
-    std::vector<zrsim::Key> keys = kftest::keysOf(scene(), m, kFcurveScalingX);
-    ASSERT_EQ(keys.size(), 3u);
-    EXPECT_FLOAT_EQ(keys[1].time, 100.0f);
-    EXPECT_NEAR(keys[1].inSlope, 1.0f, 1e-4f);
-    EXPECT_NEAR(keys[1].outSlope, 1.0f, 1e-4f);
+    // From about 16 s the floats next to a list time lie so far apart that t +/- the smallest
+    // tolerance rounds a good part of the way back onto t (at 100 s all the way).
+    for (int32_t frame : {384, 1000, 1234, 2400}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        zrsim::reset();
+        scene().play.start = frame;
+        scene().play.end = frame;
+        Element& m = model("box");
+        Element& curve = zrsim::curveOf(scene(), m, kFcurveScalingX);
+        zrsim::addKey(scene(), curve, 0.0f, 0.0f);
+        zrsim::addKey(scene(), curve, 200.0f, 200.0f);   // slope 1
+        kftest::select(scene(), m);
+        ASSERT_EQ(runMultiKey(scaling({{"SAMPLE", Value::ofState(1)}, {"EPS", Value::ofFloat(0.0001f)}})), 0);
+        std::vector<zrsim::Key> keys = kftest::keysOf(scene(), m, kFcurveScalingX);
+        ASSERT_EQ(keys.size(), 3u);
+        EXPECT_FLOAT_EQ(keys[1].time, frame / 24.0f);
+        EXPECT_NEAR(keys[1].inSlope, 1.0f, 1e-4f);
+        EXPECT_NEAR(keys[1].outSlope, 1.0f, 1e-4f);
+    }
 }
 
 TEST_F(MultiKeyTest, RefusesAToleranceThatIsNoNumber)
@@ -275,6 +292,74 @@ TEST_F(MultiKeyTest, OverrideRekeysAnExistingSingleCurve)
     ASSERT_EQ(runMultiKey({{"FC_LATTICE", Value::ofState(1)}, {"OVERRIDE", Value::ofState(1)}, {"STEP", Value::ofInt(50)}}), 0);
     EXPECT_EQ(frames(m, kFcurveMultiKeyLattice), (std::vector<float>{1, 51}));
     EXPECT_EQ(kftest::keysOf(scene(), m, kFcurveMultiKeyLattice)[0].value, 0.0f);
+}
+
+// A curve that exists without keys is an animated channel with an empty key list: every list
+// time is missing from it, and an empty list is no allocation.
+TEST_F(MultiKeyTest, AnExistingCurveWithoutKeysGetsEveryListTime)
+{
+    struct Case {
+        const char* what;
+        Values values;
+        int32_t channel;
+        const char* message;
+        float value;   // of every key added
+    };
+    const Case cases[] = {
+        {"add keys", scaling({{"ADDKEYS", Value::ofState(1)}}), kFcurveScalingX,
+         "At least a Scaling Function already exists for box\n", 2.0f},
+        {"sample", scaling({{"SAMPLE", Value::ofState(1)}}), kFcurveScalingX,
+         "At least a Scaling Function already exists for box\n", 0.0f},
+        {"typed curve, add keys", {{"FC_LATTICE", Value::ofState(1)}, {"ADDKEYS", Value::ofState(1)}},
+         kFcurveMultiKeyLattice, "The Transformation Function already exists for box\n", 0.0f},
+        {"typed curve, override", {{"FC_LATTICE", Value::ofState(1)}, {"OVERRIDE", Value::ofState(1)}},
+         kFcurveMultiKeyLattice, nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Values values = c.values;
+        values["STEP"] = Value::ofInt(50);
+        // The same run on a model without the curve allocates what the keyless run may.
+        zrsim::reset();
+        kftest::select(scene(), model("box"));
+        uint64_t before = zrsim::allocationCount();
+        ASSERT_EQ(runMultiKey(values), 0) << zrtest::statusDump();
+        const uint64_t withoutCurve = zrsim::allocationCount() - before;
+
+        zrsim::reset();
+        Element& m = model("box");
+        zrsim::curveOf(scene(), m, c.channel);
+        kftest::select(scene(), m);
+        before = zrsim::allocationCount();
+        ASSERT_EQ(runMultiKey(values), 0) << zrtest::statusDump();
+        EXPECT_EQ(zrsim::allocationCount() - before, withoutCurve);
+        if (c.message) {
+            EXPECT_TRUE(zrtest::statusShown(c.message, kStatusWarning)) << zrtest::statusDump();
+        }
+        std::vector<zrsim::Key> keys = kftest::keysOf(scene(), m, c.channel);
+        ASSERT_EQ(frames(m, c.channel), (std::vector<float>{1, 51}));
+        for (const zrsim::Key& k : keys) EXPECT_FLOAT_EQ(k.value, c.value);
+    }
+}
+
+TEST_F(MultiKeyTest, AShapeCurveThatCannotBeMadeStopsNeitherTheOtherGroupsNorTheChildren)
+{
+    Element& m = model("box");
+    Element& child = model("child", &m);
+    kftest::select(scene(), m);
+    ASSERT_EQ(runMultiKey(scaling({{"FC_SHAPE", Value::ofState(1)}, {"FC_TRAN", Value::ofState(1)},
+                                   {"STEP", Value::ofInt(50)}})),
+              0);
+    for (const char* name : {"box", "child"}) {
+        EXPECT_TRUE(zrtest::statusShown(std::string("Can't create Shape Fcurve for ") + name, kStatusWarning))
+            << zrtest::statusDump();
+    }
+    for (Element* e : {&m, &child}) {
+        SCOPED_TRACE(e->name);
+        EXPECT_EQ(frames(*e, kFcurveScalingZ), (std::vector<float>{1, 51}));
+        EXPECT_EQ(frames(*e, kFcurveMultiKeyTranslation), (std::vector<float>{1, 51}));
+        EXPECT_TRUE(kftest::keysOf(scene(), *e, kFcurveMultiKeyShape).empty());
+    }
 }
 
 TEST_F(MultiKeyTest, UnselectedDescendantsAreKeyedAndSelectedOnesOnce)
