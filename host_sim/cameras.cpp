@@ -1,5 +1,6 @@
 // Cameras: eye, interest and roll, the lens and focus attributes, visibility, the look-at matrix
 // and the one-slot snapshot of the static attributes. See README: cameras.
+#include "camera_follow.h"
 #include "content_calls.h"
 #include "host_state.h"
 #include "transforms.h"
@@ -78,13 +79,10 @@ HostStatus readVector(SceneHandle* scene, const ElementHandle* camera, float* x,
 
 }  // namespace
 
-Vec3 cameraInterest(const Scene& scene, const Element& camera)
-{
-    return {channelValue(scene, camera, kInterestChannels.x), channelValue(scene, camera, kInterestChannels.y),
-            channelValue(scene, camera, kInterestChannels.z)};
-}
+// Relations 1111, 1116 and 1117 act here. See README: camera relations.
+Vec3 cameraInterest(const Scene& scene, const Element& camera) { return followedCameraInterest(scene, camera); }
 
-Vec3 cameraUp(const Scene&, const Element&) { return {0.0, 1.0, 0.0}; }
+Vec3 cameraUp(const Scene& scene, const Element& camera) { return followedCameraUp(scene, camera); }
 
 }  // namespace zrsim
 
@@ -139,7 +137,8 @@ extern "C" HostStatus SAA_cameraSetVisible(SceneHandle* scene, const ElementHand
 extern "C" HostStatus SAA_cameraGetPosition(SceneHandle* scene, const ElementHandle* camera, float* x, float* y, float* z)
 {
     return hostCall("SAA_cameraGetPosition", [&] {
-        return readVector(scene, camera, x, y, z, [](const Scene& s, const Element& e) { return globalPosition(s, e); });
+        return readVector(scene, camera, x, y, z,
+                          [](const Scene& s, const Element& e) { return followedCameraPosition(s, e); });
     });
 }
 
@@ -170,7 +169,7 @@ extern "C" HostStatus SAA_cameraGetMatrix(SceneHandle* scene, const ElementHandl
         HostStatus st = resolveIn(scene, camera, kChapterCamera, &s, &e);
         if (st != 0) return st;
         if (missing(matrix)) return HostStatus(kBadCount);
-        Vec3 eye = globalPosition(*s, *e);
+        Vec3 eye = followedCameraPosition(*s, *e);
         Vec3 target = cameraInterest(*s, *e);
         Vec3 back{eye.x - target.x, eye.y - target.y, eye.z - target.z};
         if (!normalise(&back)) back = {0.0, 0.0, 1.0};

@@ -3,7 +3,6 @@
 // everything back on clean-up.
 #include "keyframe_effects/ortho_render.h"
 
-#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -374,13 +373,20 @@ HostStatus destroyIfMade(SceneHandle* scene, ElementHandle* element)
     return 0;
 }
 
-HostStatus destroyCurveIfMade(SceneHandle* scene, ElementHandle* curve)
+// The curve on the camera's channel is the rig's, whichever element it is now: a later set-up on
+// the same camera takes this instance's curve off and, at its own clean-up, puts a copy back.
+HostStatus destroyRigCurve(OrthoRenderInstance* record, ElementHandle* rigCurve,
+                           HostStatus (*getter)(SceneHandle*, const ElementHandle*, ElementHandle*))
 {
-    bool made = false;
-    HostStatus st = isStillMade(scene, curve, &made);
+    if (!isMadeHandle(rigCurve)) return 0;
+    ElementHandle current;
+    emptyHandle(&current);
+    HostStatus st = getter(&record->scene, &record->camera, &current);
     if (st != 0) return st;
-    if (made && (st = SAA_fcurveDestroy(scene, curve)) != 0) return st;
-    emptyHandle(curve);
+    bool made = false;
+    if ((st = isStillMade(&record->scene, &current, &made)) != 0) return st;
+    if (made && (st = SAA_fcurveDestroy(&record->scene, &current)) != 0) return st;
+    emptyHandle(rigCurve);
     return 0;
 }
 
@@ -413,8 +419,10 @@ HostStatus restoreScenePR(OrthoRenderInstance* record)
     if (record->saved & kSavedPrefix) {
         if ((st = SAA_sceneSetRenCtrlRlePrefix(scene, record->savedRenderPrefix)) != 0) return st;
     }
-    if ((st = destroyCurveIfMade(scene, &record->nearCurve)) != 0) return st;
-    if ((st = destroyCurveIfMade(scene, &record->farCurve)) != 0) return st;
+    if ((st = destroyRigCurve(record, &record->nearCurve, SAA_cameraFcurveGetNear)) != 0) return st;
+    if ((st = destroyRigCurve(record, &record->farCurve, SAA_cameraFcurveGetFar)) != 0) return st;
+    if ((st = giveBackOwnCurve(record, 0, SAA_cameraFcurveCreateNear)) != 0) return st;
+    if ((st = giveBackOwnCurve(record, 1, SAA_cameraFcurveCreateFar)) != 0) return st;
 
     if (record->saved & kSavedAttributes) {
         if ((st = SAA_cameraRestoreAttributes(scene, &record->camera)) != 0) return st;
@@ -453,6 +461,8 @@ void freeOrthoRenderInstance(OrthoRenderInstance* record)
     for (int i = 0; i < 3; ++i) free(record->savedRelations[i].elements);
     free(record->savedRenderPrefix);
     free(record->outputName);
+    for (int i = 0; i < 2; ++i)
+        if (record->ownNearFarTaken[i]) fcurveSnapshotFree(&record->ownNearFar[i]);
     free(record);
 }
 

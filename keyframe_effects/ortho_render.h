@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "curve_library/fcurve_snapshot.h"
 #include "saa.h"
 
 // Rows of the camera curve-group table.
@@ -85,6 +86,10 @@ struct OrthoRenderInstance {
     double worldDepthPoint[3];
     OrthoCurveFlags curveFlags[kCameraFcurveGroupCount];
     uint32_t saved;
+    // The camera's own near and far curves, taken off while the rig's drive the camera: the host
+    // has one curve per channel, and the camera's own are switched off.
+    FcurveSnapshot ownNearFar[2];
+    int16_t ownNearFarTaken[2];
 };
 
 // The per-frame solution for the record's world points.
@@ -112,6 +117,10 @@ HostStatus samplePathPR(OrthoRenderInstance* record, const ElementHandle* path, 
 
 // Keys n values onto the curve through handles fetched from that curve itself.
 HostStatus setOrthoCurveKeys(OrthoRenderInstance* record, const ElementHandle* curve, const float* values);
+
+// Puts a camera curve that set-up took off back, keys and settings, once the rig's is gone.
+HostStatus giveBackOwnCurve(OrthoRenderInstance* record, int32_t which,
+                            HostStatus (*creator)(SceneHandle*, const ElementHandle*, ElementHandle*));
 
 void freeOrthoRenderInstance(OrthoRenderInstance* record);
 

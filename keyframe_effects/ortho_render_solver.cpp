@@ -108,7 +108,47 @@ HostStatus solveFrames(OrthoRenderInstance* record, float* candidates, const Ele
     return 0;
 }
 
+// When the camera already has a curve on the channel, the host would hand it back as the rig's:
+// its keys are kept aside and the curve removed, so that the rig's curve is a new, active one.
+HostStatus takeOwnCurve(OrthoRenderInstance* record, int32_t which,
+                        HostStatus (*getter)(SceneHandle*, const ElementHandle*, ElementHandle*))
+{
+    ElementHandle own;
+    memset(&own, 0, sizeof own);
+    own.words[2] = -1;
+    HostStatus st = getter(&record->scene, &record->camera, &own);
+    if (st != 0) return st;
+    int16_t valid = 0;
+    st = SAA_elementIsValid(&record->scene, &own, &valid);
+    if (st != 0 || !valid) return st;
+    FcurveSnapshot* snapshot = &record->ownNearFar[which];
+    fcurveSnapshotInit(snapshot);
+    snapshot->curve = own;
+    st = fcurveSnapshotCapture(&record->scene, snapshot);
+    if (st == 0) st = SAA_fcurveDestroy(&record->scene, &own);
+    if (st != 0) {
+        fcurveSnapshotFree(snapshot);
+        return st;
+    }
+    record->ownNearFarTaken[which] = 1;
+    return 0;
+}
+
 }  // namespace
+
+HostStatus giveBackOwnCurve(OrthoRenderInstance* record, int32_t which,
+                            HostStatus (*creator)(SceneHandle*, const ElementHandle*, ElementHandle*))
+{
+    if (!record->ownNearFarTaken[which]) return 0;
+    FcurveSnapshot* snapshot = &record->ownNearFar[which];
+    HostStatus st = creator(&record->scene, &record->camera, &snapshot->curve);
+    if (st != 0) return st;
+    st = fcurveSnapshotRestore(&record->scene, snapshot);
+    if (st != 0) return st;
+    fcurveSnapshotFree(snapshot);
+    record->ownNearFarTaken[which] = 0;
+    return 0;
+}
 
 bool isMadeHandle(const ElementHandle* handle) { return handle->words[2] != -1; }
 
@@ -238,6 +278,10 @@ HostStatus bakeFramingPR(OrthoRenderInstance* record)
     st = placeNull(record, &record->centreNull, centre);
     if (st != 0) return st;
 
+    st = takeOwnCurve(record, 0, SAA_cameraFcurveGetNear);
+    if (st != 0) return st;
+    st = takeOwnCurve(record, 1, SAA_cameraFcurveGetFar);
+    if (st != 0) return st;
     st = SAA_cameraFcurveCreateNear(scene, &record->camera, &record->nearCurve);
     if (st != 0) return st;
     st = SAA_cameraFcurveCreateFar(scene, &record->camera, &record->farCurve);

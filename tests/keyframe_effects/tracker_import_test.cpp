@@ -2,6 +2,7 @@
 // dialog with OK, and finds one animated null per tracker that has samples.
 #include "keyframe_test_support.h"
 #include "stderr_capture.h"
+#include "tests/curve_library/curve_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,18 @@ TEST_F(TrackerImportTest, ColonFormGrowsPastItsFirstHundredSamples)
         EXPECT_FLOAT_EQ(got[i - 1].y, static_cast<float>(-2 * i));
     }
     std::remove(path.c_str());
+}
+
+TEST_F(TrackerImportTest, NumbersReadTheSameUnderACommaLocale)
+{
+    curvetest::CommaLocale comma;
+    if (!comma.active) GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    ASSERT_EQ(runImport(kChannelForm, dataFile("channels_two.txt")), 0);
+    expectSamples(scene(), "ZR_Null0", kTracker1);
+    expectSamples(scene(), "ZR_Null1", kTracker2);
+    zrsim::reset();
+    ASSERT_EQ(runImport(kColonForm, dataFile("colon_basic.txt")), 0);
+    expectSamples(scene(), "ZR_Null0", {{1, -3.5f, -2.25f}, {2, -4.0f, -2.5f}, {12, -3.5f, -2.25f}, {13, 1.5f, -0.75f}});
 }
 
 TEST_F(TrackerImportTest, AFileThatCannotBeOpenedIsReportedOnStandardError)
