@@ -21,11 +21,12 @@ const char* localeDecimalPoint()
     return conventions->decimal_point;
 }
 
-// Replaces the locale's decimal point in a formatted number by '.'; returns the new length.
-int useDotDecimalPoint(char* text, int length)
+bool isDot(const char* point) { return point[0] == '.' && point[1] == '\0'; }
+
+// Replaces the given decimal point in a formatted number by '.'; returns the new length.
+int useDotDecimalPoint(char* text, int length, const char* point)
 {
-    const char* point = localeDecimalPoint();
-    if (strcmp(point, ".") == 0) return length;
+    if (isDot(point)) return length;
     char* found = strstr(text, point);
     if (!found) return length;
     size_t pointLength = strlen(point);
@@ -60,8 +61,22 @@ bool isNumberCharacter(char c)
 
 }  // namespace
 
+const char* textDecimalPoint(void) { return localeDecimalPoint(); }
+
 int textFormatFixed(char* buffer, size_t size, double value, int decimals)
 {
+    return textFormatFixedWithPoint(buffer, size, value, decimals, localeDecimalPoint());
+}
+
+int textFormatFixedWithPoint(char* buffer, size_t size, double value, int decimals, const char* point)
+{
+    if (!point || !point[0]) point = ".";
+    // With '.' already the library's point there is nothing to swap, nor any need for a copy.
+    if (isDot(point)) {
+        int length = snprintf(buffer, size, "%.*f", decimals, value);
+        if (length < 0 && size > 0) buffer[0] = '\0';
+        return length;
+    }
     char local[kFormatBuffer];
     int length = snprintf(local, sizeof local, "%.*f", decimals, value);
     if (length < 0) {
@@ -71,10 +86,10 @@ int textFormatFixed(char* buffer, size_t size, double value, int decimals)
     if ((size_t)length >= sizeof local) {
         // Only absurd decimal counts get here; format in place, as much as fits.
         length = snprintf(buffer, size, "%.*f", decimals, value);
-        if (length >= 0 && size > 0) useDotDecimalPoint(buffer, (int)strlen(buffer));
+        if (length >= 0 && size > 0) useDotDecimalPoint(buffer, (int)strlen(buffer), point);
         return length;
     }
-    length = useDotDecimalPoint(local, length);
+    length = useDotDecimalPoint(local, length, point);
     if (size == 0) return length;
     size_t shown = (size_t)length < size ? (size_t)length : size - 1;
     memcpy(buffer, local, shown);

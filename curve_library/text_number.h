@@ -10,6 +10,11 @@
 // As snprintf(buffer, size, "%.*f", decimals, value) in the C locale; returns the length the
 // full text has, as snprintf does.
 int textFormatFixed(char* buffer, size_t size, double value, int decimals);
+// The decimal point the C library prints with under the present locale. Many numbers formatted
+// together share one look-up: the answer only changes when the locale is set.
+const char* textDecimalPoint(void);
+// As textFormatFixed, with the point textDecimalPoint gave.
+int textFormatFixedWithPoint(char* buffer, size_t size, double value, int decimals, const char* point);
 // Writes the same text to the file; returns its length, or a negative value on a write error.
 int textWriteFixed(FILE* file, double value, int decimals);
 // Skip blanks and tabs, then read one number written with '.'; *end (when not null) receives

@@ -142,6 +142,9 @@ HostStatus resolveKeys(const Scene& scene, Element& curveElement, int32_t n, con
 {
     Curve& curve = curveElement.curve;
     out.clear();
+    out.reserve(static_cast<size_t>(n));
+    // A handle for this curve keeps the key its check found, saving a second look-up per key;
+    // those named by position are filled in below.
     int32_t byPosition = 0;
     for (int32_t i = 0; i < n; ++i) {
         const KeyHandle& h = handles[i];
@@ -149,10 +152,14 @@ HostStatus resolveKeys(const Scene& scene, Element& curveElement, int32_t n, con
         if (h.words[2] != curveElement.id) {
             if (h.words[4] < 0 || static_cast<size_t>(h.words[4]) >= curve.order.size()) return kBadCount;
             ++byPosition;
-        } else if (curve.keys.find(h.words[3]) == curve.keys.end()) {
-            return kBadHandle;
+            out.push_back(nullptr);
+        } else {
+            auto found = curve.keys.find(h.words[3]);
+            if (found == curve.keys.end()) return kBadHandle;
+            out.push_back(&found->second);
         }
     }
+    if (byPosition == 0) return 0;
     // Positions are read from one walk of the order, however many handles ask for one.
     std::vector<int32_t>& ids = keysByPosition();
     ids.clear();
@@ -160,22 +167,20 @@ HostStatus resolveKeys(const Scene& scene, Element& curveElement, int32_t n, con
         ids.reserve(curve.order.size());
         for (const auto& entry : curve.order) ids.push_back(entry.second);
     }
-    out.reserve(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         const KeyHandle& h = handles[i];
-        int32_t id = h.words[3];
-        if (h.words[2] != curveElement.id) {
-            size_t position = static_cast<size_t>(h.words[4]);
-            if (!ids.empty()) {
-                id = ids[position];
-            } else if (position < curve.order.size() / 2) {
-                id = std::next(curve.order.begin(), static_cast<std::ptrdiff_t>(position))->second;
-            } else {
-                size_t fromEnd = curve.order.size() - position;
-                id = std::prev(curve.order.end(), static_cast<std::ptrdiff_t>(fromEnd))->second;
-            }
+        if (h.words[2] == curveElement.id) continue;
+        size_t position = static_cast<size_t>(h.words[4]);
+        int32_t id = 0;
+        if (!ids.empty()) {
+            id = ids[position];
+        } else if (position < curve.order.size() / 2) {
+            id = std::next(curve.order.begin(), static_cast<std::ptrdiff_t>(position))->second;
+        } else {
+            size_t fromEnd = curve.order.size() - position;
+            id = std::prev(curve.order.end(), static_cast<std::ptrdiff_t>(fromEnd))->second;
         }
-        out.push_back(&curve.keys.at(id));
+        out[static_cast<size_t>(i)] = &curve.keys.at(id);
     }
     return 0;
 }

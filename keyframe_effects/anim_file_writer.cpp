@@ -123,8 +123,7 @@ HostStatus writeChannel(AnimInstance* record, AnimElement* element, int32_t type
         return st;
     }
     int32_t activationCount = snapshot.activation ? snapshot.activation->count : 0;
-    fprintf(file, "%s\n", name);
-    fprintf(file, "NB_OF_KEY \t%" PRId32 "   %" PRId32 "\n", snapshot.count, activationCount);
+    fprintf(file, "%s\nNB_OF_KEY \t%" PRId32 "   %" PRId32 "\n", name, snapshot.count, activationCount);
     // A curve without keys has no block: its count line is all the reader needs.
     if (snapshot.count != 0) {
         fcurveSnapshotWrite(file, &snapshot);
@@ -139,8 +138,15 @@ HostStatus writeStaticChannel(AnimInstance* record, AnimElement* element, int32_
     float value = 0.0f;
     HostStatus st = accessChannelValue(&record->scene, &element->element, type, 0, &value);
     if (st != 0) return st;
-    fprintf(file, "%s\n", name);
-    fputs("NB_OF_KEY \t0\t0\t", file);
+    // Both lines in one call; the value is formatted first so that it keeps '.' in every locale.
+    char number[64];
+    int length = textFormatFixed(number, sizeof number, value, 6);
+    if (length >= 0 && (size_t)length < sizeof number) {
+        fprintf(file, "%s\nNB_OF_KEY \t0\t0\t%s\n", name, number);
+        return 0;
+    }
+    // A number the buffer could not hold is written the long way.
+    fprintf(file, "%s\nNB_OF_KEY \t0\t0\t", name);
     textWriteFixed(file, value, 6);
     fputs("\n", file);
     return 0;
