@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +73,19 @@ const LifeCase kLifeCases[] = {
     {"CancelRunsCleanupAndNoInit", "plain", false, {"setup", "cleanup"}, 0, false},
     {"FailedInitIsCleanedUpAtOnce", "fail", true, {"setup", "init state 0 count 42 mode fail", "cleanup"}, 7, false},
 };
+
+// The host calls plug-ins from one thread; a call from any other is refused and reported.
+TEST_F(DriverTest, ACallFromAnotherThreadIsRefusedAndReported)
+{
+    HostStatus status = 0;
+    std::thread other([&] { status = SAA_statusBarSet("from elsewhere", 1); });
+    other.join();
+    EXPECT_EQ(status, 9998);
+    EXPECT_TRUE(zrsim::statusLog().empty());
+    ASSERT_EQ(zrsim::violations().size(), 1u);
+    EXPECT_NE(zrsim::violations()[0].find("SAA_statusBarSet"), std::string::npos);
+    zrsim::reset();   // the violation was the point; the fixture checks the rest
+}
 
 TEST_F(DriverTest, LifeFollowsTheDialogsOutcome)
 {
