@@ -50,6 +50,28 @@ zrsim::EffectDefinition loadEffect()
     return d;
 }
 
+namespace {
+
+// The definition files sit beside this directory; the test's own source path finds them without
+// a build setting of their own.
+std::string effectFile(const std::string& name)
+{
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "effects" / (name + ".json"))
+        .generic_string();
+}
+
+}  // namespace
+
+zrsim::EffectDefinition saveEffectFromFile()
+{
+    return zrtest::loadTestEffect(effectFile("SaveAnim"));
+}
+
+zrsim::EffectDefinition loadEffectFromFile()
+{
+    return zrtest::loadTestEffect(effectFile("LoadAnim"));
+}
+
 TempDir::TempDir()
 {
     static std::atomic<int> serial{0};
@@ -76,17 +98,17 @@ void select(zrsim::Scene& scene, const zrsim::Element& element)
     scene.selection.push_back({element.chapter, element.id});
 }
 
-HostStatus runSave(const std::string& file)
+HostStatus runSave(const std::string& file, const zrsim::EffectDefinition& definition)
 {
     zrsim::ApplyOptions options;
     options.values["ANIMATION_FILE"] = zrsim::Value::ofString(file);
     HostStatus st = 0;
-    zrsim::Context& context = zrsim::apply(saveEffect(), options, &st);
+    zrsim::Context& context = zrsim::apply(definition, options, &st);
     if (st != 0) return st;
     return zrsim::closeDialog(context, true);
 }
 
-HostStatus runLoad(const LoadRun& run)
+HostStatus runLoad(const LoadRun& run, const zrsim::EffectDefinition& definition)
 {
     zrsim::ApplyOptions options;
     options.values["ANIMATION_FILE"] = zrsim::Value::ofString(run.file);
@@ -95,12 +117,25 @@ HostStatus runLoad(const LoadRun& run)
     options.values["MATCH"] = zrsim::Value::ofState(run.match);
     options.values["NB_CHAR"] = zrsim::Value::ofInt(run.prefixMinimum);
     HostStatus st = 0;
-    zrsim::Context& context = zrsim::apply(loadEffect(), options, &st);
+    zrsim::Context& context = zrsim::apply(definition, options, &st);
     if (st != 0) return st;
     if ((st = zrsim::setItem(context, kStartFrame, zrsim::Value::ofInt(run.startFrame))) != 0) return st;
     if ((st = zrsim::setItem(context, kEndFrame, zrsim::Value::ofInt(run.endFrame))) != 0) return st;
     if (!run.chooseAll && (st = zrsim::selectEntries(context, kChannelList, run.chosen)) != 0) return st;
     return zrsim::closeDialog(context, true);
+}
+
+std::vector<std::string> loggedCalls(size_t from)
+{
+    std::vector<std::string> calls;
+    const std::vector<zrsim::CallRecord>& log = zrsim::callLog();
+    for (size_t i = from; i < log.size(); ++i) {
+        const zrsim::CallRecord& r = log[i];
+        bool named = r.name == "SAA_statusBarSet" || r.name.rfind("SAA_cusval", 0) == 0 ||
+                     r.name == "SAA_dialogitemSetIntValue" || r.name == "SAA_textlistCreateItem";
+        calls.push_back(named ? r.name + " " + r.detail : r.name);
+    }
+    return calls;
 }
 
 std::string readBytes(const std::string& path)

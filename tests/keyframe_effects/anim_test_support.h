@@ -19,6 +19,9 @@ constexpr int32_t kEndFrame = 25;
 
 zrsim::EffectDefinition saveEffect();
 zrsim::EffectDefinition loadEffect();
+// The same two effects as their definition files in tests/effects give them to the host.
+zrsim::EffectDefinition saveEffectFromFile();
+zrsim::EffectDefinition loadEffectFromFile();
 
 // A directory of its own for each test, removed afterwards. Paths use '/', which the effects
 // need to tell a path from a bare name on every system.
@@ -34,7 +37,7 @@ struct TempDir {
 void select(zrsim::Scene& scene, const zrsim::Element& element);
 
 // Applies the save effect to the selection and closes its dialog with OK.
-HostStatus runSave(const std::string& file);
+HostStatus runSave(const std::string& file, const zrsim::EffectDefinition& definition = saveEffect());
 
 struct LoadRun {
     std::string file;
@@ -48,7 +51,12 @@ struct LoadRun {
     std::vector<int32_t> chosen;      // otherwise: exactly these list positions
 };
 // Applies the load effect to the selection, sets the window, chooses channels, closes with OK.
-HostStatus runLoad(const LoadRun& run);
+HostStatus runLoad(const LoadRun& run, const zrsim::EffectDefinition& definition = loadEffect());
+
+// The plug-in's host calls logged since the log was enabled, from position `from` on, one text
+// each: the call's name, and for messages, custom values and dialog items also what it names, so
+// that a sequence reads as the steps it stands for.
+std::vector<std::string> loggedCalls(size_t from = 0);
 
 std::string readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::string& bytes);

@@ -511,6 +511,241 @@ TEST_F(LoadAnimTest, RunningInitAgainLoadsAgain)
     EXPECT_EQ(zrsim::runEntry(context, "cleanup"), 0);
 }
 
+// The failure sweeps fail the nth call, so the order of the calls is part of what each entry point
+// promises. The restore's own calls belong to the curve snapshots and are left out here.
+TEST_F(LoadAnimTest, HostCallsFollowTheStepsInOrder)
+{
+    const std::string etrnx = "etrnx\nNB_OF_KEY \t1   1\n139   1   0   0   1   1   1   \n" + keyLine("0.5", "1.0") +
+                              "-1   1   0   0   1   1   0   \n" + keyLine("0.0", "1.0") + "\n";
+    for (int16_t reset : {int16_t(1), int16_t(0)}) {
+        SCOPED_TRACE(reset ? "reset" : "merge");
+        zrsim::reset();
+        Element& box = zrsim::addModel(scene(), "box");
+        zrsim::addKey(scene(), zrsim::curveOf(scene(), box, kFcurveTranslationX), 2.0f, 7.0f);
+        zrsim::addKey(scene(), zrsim::curveOf(scene(), box, kFcurveScalingY), 0.0f, 3.0f);
+        select(scene(), box);
+        const std::string file = dir.path("order.ZR_ani");
+        writeAnimText(file, boxFile({etrnx, staticChannel("scaly", "2.000000"), staticChannel("etrnz", "4.000000")}));
+        zrsim::setCallLogEnabled(true);
+
+        zrsim::ApplyOptions options;
+        options.values["ANIMATION_FILE"] = zrsim::Value::ofString(file);
+        options.values["RESET"] = zrsim::Value::ofState(reset);
+        options.values["STATIC"] = zrsim::Value::ofState(1);
+        HostStatus st = -1;
+        zrsim::Context& context = zrsim::apply(animtest::loadEffect(), options, &st);
+        ASSERT_EQ(st, 0) << zrtest::statusDump();
+        std::vector<std::string> setup = {
+            "SAA_statusBarSet Name: ZR_Load/SaveAnimation, Module: Motion, Version: 2.00",
+            "SAA_errorSetFilter",
+            "SAA_sceneInitInternal",
+            "SAA_customContextSetInstanceData",
+            "SAA_sceneGetCurrent",
+            "SAA_sceneGetPlayCtrlStartFrame",
+            "SAA_dialogitemSetIntValue 23",
+            "SAA_sceneGetPlayCtrlEndFrame",
+            "SAA_dialogitemSetIntValue 25",
+            "SAA_selectlistGetNbElements",
+            "SAA_selectlistGetElements",
+            "SAA_elementGetChapter",
+            "SAA_statusBarSet 1 valid elements selected",
+            "SAA_textlistClear",
+            "SAA_textlistSetSelectionMode",
+        };
+        for (const char* name : {"scalx", "scaly", "scalz", "rotx", "roty", "rotz", "etrnx", "etrny", "etrnz"}) {
+            setup.push_back(std::string("SAA_textlistCreateItem 15 ") + name);
+            setup.push_back("SAA_textlistSetSelected");
+        }
+        setup.push_back("SAA_textlistGetNbSelected");
+        setup.push_back("SAA_textlistGetSelected");
+        for (int i = 0; i < 9; ++i) {
+            setup.push_back("SAA_dialogitemGetStringLength");
+            setup.push_back("SAA_dialogitemGetStringValue");
+        }
+        setup.push_back("SAA_dialogitemAddCallback");
+        EXPECT_EQ(animtest::loggedCalls(), setup);
+
+        // The user's choice in the list reaches the record through the callback.
+        size_t from = zrsim::callLog().size();
+        ASSERT_EQ(zrsim::selectEntries(context, animtest::kChannelList, {1, 6, 8}), 0);
+        std::vector<std::string> chosen = {"SAA_textlistGetNbSelected", "SAA_textlistGetSelected"};
+        for (int i = 0; i < 3; ++i) {
+            chosen.push_back("SAA_dialogitemGetStringLength");
+            chosen.push_back("SAA_dialogitemGetStringValue");
+        }
+        EXPECT_EQ(animtest::loggedCalls(from), chosen);
+
+        from = zrsim::callLog().size();
+        ASSERT_EQ(zrsim::runEntry(context, "init"), 0) << zrtest::statusDump();
+        std::vector<std::string> calls = animtest::loggedCalls(from);
+        std::vector<std::string> opening = {
+            "SAA_errorSetFilter",
+            "SAA_statusBarSet Reading Animation...",
+            "SAA_customContextGetInstanceData",
+            "SAA_customContextGetCustomValueList",
+            "SAA_cusvalGetStringLength ANIMATION_FILE",
+            "SAA_cusvalGetStringValue ANIMATION_FILE",
+            "SAA_statusBarSet Reading file: " + file,
+            "SAA_cusvalGetStateValue RESET",
+            "SAA_cusvalGetStateValue STATIC",
+            "SAA_cusvalGetStateValue MATCH",
+            "SAA_cusvalGetIntValue NB_CHAR",
+            "SAA_cusvalGetIntValue STARTF",
+            "SAA_cusvalGetIntValue ENDF",
+            "SAA_frame2Seconds",
+            "SAA_frame2Seconds",
+            "SAA_elementGetNameLength",
+            "SAA_elementGetName",
+            "SAA_statusBarSet 1 match(es) out of 1 elements selected",
+            "SAA_statusBarSet Loading...",
+            "SAA_fcurveGet",
+            "SAA_elementIsValid",
+        };
+        if (reset) {
+            opening.insert(opening.end(), {"SAA_fcurveDestroy", "SAA_fcurveCreate", "SAA_fcurveCreateActivation"});
+        } else {
+            opening.insert(opening.end(),
+                           {"SAA_fcurveGetActivation", "SAA_elementIsValid", "SAA_fcurveCreateActivation"});
+        }
+        ASSERT_GE(calls.size(), opening.size());
+        EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(opening.size())),
+                  opening);
+
+        // After the restore: scaly (a curve exists: destroyed only with reset), then etrnz.
+        std::vector<std::string> closing = {"SAA_fcurveGet", "SAA_elementIsValid"};
+        if (reset) closing.push_back("SAA_fcurveDestroy");
+        closing.insert(closing.end(), {"SAA_modelGetRoot", "SAA_elementGetChapter", "SAA_elementGetChapter",
+                                       "SAA_modelGetScaling", "SAA_modelSetScaling", "SAA_fcurveGet",
+                                       "SAA_elementIsValid", "SAA_modelGetRoot", "SAA_elementGetChapter",
+                                       "SAA_elementGetChapter", "SAA_modelGetTranslation",
+                                       "SAA_chainGetNextPseudoEffector", "SAA_modelGetType",
+                                       "SAA_modelSetTranslation", "SAA_statusBarSet Loading completed",
+                                       "SAA_statusBarSet Animation imported"});
+        ASSERT_GE(calls.size(), opening.size() + closing.size());
+        EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<std::ptrdiff_t>(closing.size()), calls.end()),
+                  closing);
+        EXPECT_EQ(zrsim::runEntry(context, "cleanup"), 0);
+    }
+}
+
+TEST_F(LoadAnimTest, AFailedGetterSetsNothingBack)
+{
+    // The scaling triple is written back whole; a getter that failed would put zeros into the
+    // other two components.
+    Element& box = zrsim::addModel(scene(), "box");
+    zrsim::setStatic(box, kFcurveScalingY, 2.0f);
+    zrsim::setStatic(box, kFcurveScalingZ, 3.0f);
+    select(scene(), box);
+    LoadRun run = fileRun(boxFile({staticChannel("scalx", "5.000000"), staticChannel("etrnx", "4.000000")}));
+    zrsim::failCall("SAA_modelGetScaling", 1, 41);
+    ASSERT_EQ(runLoad(run), 0) << zrtest::statusDump();
+    EXPECT_FLOAT_EQ(zrsim::staticValue(box, kFcurveScalingX), 1.0f);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(box, kFcurveScalingY), 2.0f);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(box, kFcurveScalingZ), 3.0f);
+    EXPECT_EQ(zrsim::countCalls("SAA_modelSetScaling"), 0u);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(box, kFcurveTranslationX), 4.0f);
+    EXPECT_TRUE(zrtest::statusShown("Animation imported", 1));
+}
+
+TEST_F(LoadAnimTest, ChosenCurveWithAnEmptyActivationCurveLoads)
+{
+    // An activation curve without keys sizes nothing, which is no failed allocation.
+    Element& box = zrsim::addModel(scene(), "box");
+    select(scene(), box);
+    const std::string rotx = "rotx\nNB_OF_KEY \t1   0\n4   1   0   0   1   1   1   \n" +
+                             keyLine("0.5000000000", "9.0000000000") + "-1   1   0   0   0   1   0   \n\n";
+    LoadRun run = fileRun(boxFile({rotx, staticChannel("etrnx", "4.000000")}));
+    ASSERT_EQ(runLoad(run), 0) << zrtest::statusDump();
+    EXPECT_FALSE(zrtest::statusShown("Cannot alloc memory"));
+    Element* curve = zrsim::findCurve(scene(), box, kFcurveRotationX);
+    ASSERT_NE(curve, nullptr);
+    ASSERT_EQ(zrsim::keysInOrder(*curve).size(), 1u);
+    Element* activation = zrsim::findElement(scene(), zrsim::kChapterCurve, curve->curve.activation);
+    ASSERT_NE(activation, nullptr);
+    EXPECT_TRUE(zrsim::keysInOrder(*activation).empty());
+    EXPECT_FLOAT_EQ(zrsim::staticValue(box, kFcurveTranslationX), 4.0f);
+    EXPECT_TRUE(zrtest::statusShown("Animation imported", 1));
+}
+
+// Every allocation of the reader but the element's name buffer tells the user why the load
+// stopped: the element table, a curve's arrays, an activation record and its arrays.
+TEST_F(LoadAnimTest, FailedAllocationsOfTheReaderAreShown)
+{
+    const std::string file = dir.path("alloc.ZR_ani");
+    const std::string etrnx = "etrnx\nNB_OF_KEY \t1   1\n139   1   0   0   1   1   1   \n" + keyLine("0.5", "1.0") +
+                              "-1   1   0   0   1   1   0   \n" + keyLine("0.0", "1.0") + "\n";
+    writeAnimText(file, boxFile({etrnx}));
+    auto prepare = [&](HostStatus* st) -> zrsim::Context& {
+        zrsim::reset();
+        select(scene(), zrsim::addModel(scene(), "box"));
+        zrsim::ApplyOptions options;
+        options.values["ANIMATION_FILE"] = zrsim::Value::ofString(file);
+        options.values["RESET"] = zrsim::Value::ofState(1);
+        return zrsim::apply(animtest::loadEffect(), options, st);
+    };
+    HostStatus st = -1;
+    zrsim::Context& clean = prepare(&st);
+    ASSERT_EQ(st, 0);
+    uint64_t before = zrsim::allocationCount();
+    ASSERT_EQ(zrsim::runEntry(clean, "init"), 0) << zrtest::statusDump();
+    uint64_t allocations = zrsim::allocationCount() - before;
+    zrtest::cleanupAll();
+    ASSERT_GE(allocations, 20u);
+
+    int unexplained = 0;
+    for (uint64_t k = 1; k <= allocations; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k));
+        zrsim::Context& context = prepare(&st);
+        ASSERT_EQ(st, 0);
+        zrsim::failAllocation(k);
+        HostStatus result = zrsim::runEntry(context, "init");
+        zrsim::clearFaults();
+        zrtest::cleanupAll();
+        if (result == 0) continue;   // the restore's optional scratch
+        EXPECT_EQ(result, 95);
+        if (!zrtest::statusShown("Cannot alloc memory", 1)) ++unexplained;
+        EXPECT_FALSE(zrtest::statusShown("Animation imported"));
+    }
+    EXPECT_EQ(unexplained, 1);
+}
+
+// The definition the host reads from the effect's file drives the effect as the one built here:
+// its keywords and kinds, and the window's frames bound to items 23 and 25.
+TEST_F(LoadAnimTest, EffectFileDefinesTheLoadEffect)
+{
+    const zrsim::EffectDefinition fromFile = animtest::loadEffectFromFile();
+    const zrsim::EffectDefinition built = animtest::loadEffect();
+    EXPECT_EQ(fromFile.effect, "LoadAnim");
+    EXPECT_EQ(fromFile.module, "Motion");
+    ASSERT_EQ(fromFile.values.size(), built.values.size());
+    for (size_t i = 0; i < built.values.size(); ++i) {
+        SCOPED_TRACE(built.values[i].keyword);
+        EXPECT_EQ(fromFile.values[i].keyword, built.values[i].keyword);
+        EXPECT_EQ(fromFile.values[i].value.kind, built.values[i].value.kind);
+        EXPECT_EQ(fromFile.values[i].item, built.values[i].item);
+    }
+
+    scene().play.start = 12;
+    scene().play.end = 36;
+    Element& box = zrsim::addModel(scene(), "box");
+    select(scene(), box);
+    HostStatus st = -1;
+    zrsim::Context& context = zrsim::apply(fromFile, {}, &st);
+    ASSERT_EQ(st, 0) << zrtest::statusDump();
+    EXPECT_EQ(context.values["STARTF"].i, 12);
+    EXPECT_EQ(context.values["ENDF"].i, 36);
+    zrsim::closeDialog(context, false);
+
+    // Frames 12 to 36 at 24 a second: the keys at 0.5 s and 1.5 s are taken, the one at 2 s is not.
+    LoadRun run = fileRun(boxFile({curveChannel(
+        "etrnx", kFcurveTranslationX, {keyLine("0.5", "1.0"), keyLine("1.5", "2.0"), keyLine("2.0", "3.0")})}));
+    run.startFrame = 12;
+    run.endFrame = 36;
+    ASSERT_EQ(runLoad(run, fromFile), 0) << zrtest::statusDump();
+    EXPECT_EQ(animtest::keysOf(scene(), box, kFcurveTranslationX).size(), 2u);
+    EXPECT_TRUE(zrtest::statusShown("Animation imported", 1));
+}
+
 // A file with every kind of block the reader installs: a curve with an activation curve, a
 // static value, an unchosen element read past.
 const std::string& sweepFileText()
@@ -547,9 +782,9 @@ zrsim::ApplyOptions sweepOptions(const std::string& file, int16_t reset)
     return options;
 }
 
-TEST_F(LoadAnimTest, EveryHostFailureComesBackWithoutLeaks)
+// Calls whose failure the effect passes over by design, and the one it turns into its own 95.
+zrtest::SweepExpect loadSweepExpect()
 {
-    const std::string file = dir.path("sweep.ZR_ani");
     // The restore's find-near reads a failure before its scan as "no key there".
     zrtest::SweepExpect injected = zrtest::expectInjected({
         zrtest::ignoredCall("SAA_elementIsValid"),
@@ -567,10 +802,16 @@ TEST_F(LoadAnimTest, EveryHostFailureComesBackWithoutLeaks)
     });
     // Past the two selected elements, chapters are asked by the element comparison, which reads
     // a failure as "not the same element".
-    zrtest::SweepExpect expect = [&](const zrtest::SweepRun& run) {
+    return [injected](const zrtest::SweepRun& run) {
         if (run.call == "SAA_elementGetChapter" && run.occurrence > 2) return;
         injected(run);
     };
+}
+
+TEST_F(LoadAnimTest, EveryHostFailureComesBackWithoutLeaks)
+{
+    const std::string file = dir.path("sweep.ZR_ani");
+    const zrtest::SweepExpect expect = loadSweepExpect();
     for (int16_t reset : {int16_t(1), int16_t(0)}) {
         SCOPED_TRACE(reset ? "reset" : "merge");
         zrtest::SweepCounts counts = zrtest::sweepHostCalls(
@@ -585,6 +826,26 @@ TEST_F(LoadAnimTest, EveryHostFailureComesBackWithoutLeaks)
         EXPECT_EQ(counts.status, 0);
         EXPECT_GT(counts.calls, 50u);
     }
+}
+
+// The channel list's callback is an entry point of its own: the user's choice, then the load.
+TEST_F(LoadAnimTest, EveryHostFailureOfTheChoiceComesBackWithoutLeaks)
+{
+    const std::string file = dir.path("sweep.ZR_ani");
+    zrtest::SweepCounts counts = zrtest::sweepHostCalls(
+        [&] { buildLoadSweepScene(file); },
+        [&] {
+            HostStatus st = 0;
+            zrsim::Context& context = zrsim::apply(animtest::loadEffect(), sweepOptions(file, 1), &st);
+            if (st != 0) return st;
+            st = zrsim::selectEntries(context, animtest::kChannelList, {4, 6, 10});
+            if (st != 0) return st;
+            // Cleanup stays outside: a record the host will not hand back cannot be released.
+            return zrsim::runEntry(context, "init");
+        },
+        loadSweepExpect());
+    EXPECT_EQ(counts.status, 0);
+    EXPECT_GT(counts.calls, 50u);
 }
 
 TEST_F(LoadAnimTest, EveryAllocationFailureIsReportedWithoutLeaks)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -322,6 +323,107 @@ TEST_F(SaveAnimTest, RunningInitAgainWritesTheSameFile)
     ASSERT_EQ(zrsim::runEntry(context, "init"), 0);
     EXPECT_EQ(readBytes(file), first);
     EXPECT_EQ(zrsim::runEntry(context, "cleanup"), 0);
+}
+
+// A static channel as the writer reads it: the curve lookup, the element's own root deciding the
+// space, then the getter of the channel's triple.
+void expectStaticChannelCalls(std::vector<std::string>& expected, const char* getter)
+{
+    for (const char* call : {"SAA_fcurveGet", "SAA_elementIsValid", "SAA_modelGetRoot", "SAA_elementGetChapter",
+                             "SAA_elementGetChapter", getter})
+        expected.push_back(call);
+}
+
+// The failure sweeps fail the nth call, so the order of the calls is part of what each entry point
+// promises: every status comes back from the step it belongs to.
+TEST_F(SaveAnimTest, HostCallsFollowTheStepsInOrder)
+{
+    const std::string database = dir.path("db");
+    std::filesystem::create_directories(database + "/ANIMATION");
+    zrsim::registerDatabase("db", database);
+    select(scene(), zrsim::addModel(scene(), "box"));
+    select(scene(), zrsim::addLight(scene(), "spot", 2));
+    zrsim::setCallLogEnabled(true);
+
+    zrsim::ApplyOptions options;
+    options.values["ANIMATION_FILE"] = zrsim::Value::ofString("walk");
+    HostStatus st = -1;
+    zrsim::Context& context = zrsim::apply(animtest::saveEffect(), options, &st);
+    ASSERT_EQ(st, 0) << zrtest::statusDump();
+    const std::vector<std::string> setup = {
+        "SAA_statusBarSet Name: ZR_Load/SaveAnimation, Module: Motion, Version: 2.00",
+        "SAA_errorSetFilter",
+        "SAA_sceneInitInternal",
+        "SAA_customContextSetInstanceData",
+        "SAA_sceneGetCurrent",
+        "SAA_selectlistGetNbElements",
+        "SAA_selectlistGetElements",
+        "SAA_elementGetChapter",
+        "SAA_elementGetChapter",
+        "SAA_statusBarSet 2 valid elements selected",
+    };
+    EXPECT_EQ(animtest::loggedCalls(), setup);
+
+    size_t from = zrsim::callLog().size();
+    ASSERT_EQ(zrsim::runEntry(context, "init"), 0) << zrtest::statusDump();
+    std::vector<std::string> init = {
+        "SAA_errorSetFilter",
+        "SAA_statusBarSet Saving Animation...",
+        "SAA_customContextGetInstanceData",
+        "SAA_customContextGetCustomValueList",
+        "SAA_cusvalGetStringLength ANIMATION_FILE",
+        "SAA_cusvalGetStringValue ANIMATION_FILE",
+        "SAA_databaseGetCurrent",
+        "SAA_databaseGetPathLength",
+        "SAA_databaseGetPath",
+        "SAA_statusBarSet Writing file: " + database + "/ANIMATION/walk.ZR_ani",
+        "SAA_elementGetNameLength",
+        "SAA_elementGetName",
+        "SAA_elementGetNameLength",
+        "SAA_elementGetName",
+    };
+    for (const char* getter : {"SAA_modelGetScaling", "SAA_modelGetRotation", "SAA_modelGetTranslation"})
+        for (int i = 0; i < 3; ++i) expectStaticChannelCalls(init, getter);
+    init.push_back("SAA_lightGetType");
+    for (const char* getter : {"SAA_lightGetPosition", "SAA_spotLightGetInterest"})
+        for (int i = 0; i < 3; ++i) expectStaticChannelCalls(init, getter);
+    init.push_back("SAA_statusBarSet Animation saved");
+    EXPECT_EQ(animtest::loggedCalls(from), init);
+
+    from = zrsim::callLog().size();
+    EXPECT_EQ(zrsim::runEntry(context, "cleanup"), 0);
+    EXPECT_EQ(animtest::loggedCalls(from),
+              (std::vector<std::string>{"SAA_errorSetFilter", "SAA_customContextGetInstanceData"}));
+}
+
+// The definition the host reads from the effect's file drives the effect as the one built here.
+TEST_F(SaveAnimTest, EffectFileDefinesTheSaveEffect)
+{
+    const zrsim::EffectDefinition fromFile = animtest::saveEffectFromFile();
+    EXPECT_EQ(fromFile.effect, "SaveAnim");
+    EXPECT_EQ(fromFile.module, "Motion");
+    ASSERT_EQ(fromFile.values.size(), 1u);
+    EXPECT_EQ(fromFile.values[0].keyword, "ANIMATION_FILE");
+    EXPECT_EQ(fromFile.values[0].value.kind, zrsim::Value::kString);
+
+    select(scene(), addBox(scene()));
+    const std::string built = dir.path("built.ZR_ani");
+    const std::string read = dir.path("read.ZR_ani");
+    ASSERT_EQ(runSave(built), 0) << zrtest::statusDump();
+    ASSERT_EQ(runSave(read, fromFile), 0) << zrtest::statusDump();
+    EXPECT_EQ(readBytes(read), readBytes(built));
+
+    // Its default, a bare name, goes to the current database's animation directory.
+    zrsim::reset();
+    const std::string database = dir.path("db");
+    std::filesystem::create_directories(database + "/ANIMATION");
+    zrsim::registerDatabase("db", database);
+    select(scene(), addBox(scene()));
+    HostStatus st = -1;
+    zrsim::Context& context = zrsim::apply(fromFile, {}, &st);
+    ASSERT_EQ(st, 0) << zrtest::statusDump();
+    ASSERT_EQ(zrsim::closeDialog(context, true), 0) << zrtest::statusDump();
+    EXPECT_EQ(readBytes(database + "/ANIMATION/walk.ZR_ani"), readBytes(built));
 }
 
 // Calls whose failure the effect passes over by design, and the one it turns into its own 95.
