@@ -321,15 +321,23 @@ int scanTrackerChannel(FILE* file, char* name)
     return 0;
 }
 
-int scanTrackerFloat(FILE* file, const char* keyword, float* value)
+// Reads on, up to an "End" line, to the next line whose first word is the keyword.
+static int findTrackerKeyword(FILE* file, const char* keyword, char* line, char* word)
 {
-    char line[kTrackerLineSize];
-    char word[kTrackerWordSize];
     while (readTrackerLine(file, line) >= 0) {
         if (isBlankTrackerLine(line)) continue;
         if (!readWord(line, word)) continue;
         if (strcmp(word, "End") == 0) return 0;
-        if (strcmp(word, keyword) != 0) continue;
+        if (strcmp(word, keyword) == 0) return 1;
+    }
+    return 0;
+}
+
+int scanTrackerFloat(FILE* file, const char* keyword, float* value)
+{
+    char line[kTrackerLineSize];
+    char word[kTrackerWordSize];
+    while (findTrackerKeyword(file, keyword, line, word)) {
         float v = 0.0f;
         if (!lineFloat(line, word, &v)) continue;
         *value = v;
@@ -342,11 +350,7 @@ int scanTrackerInt(FILE* file, const char* keyword, int32_t* value)
 {
     char line[kTrackerLineSize];
     char word[kTrackerWordSize];
-    while (readTrackerLine(file, line) >= 0) {
-        if (isBlankTrackerLine(line)) continue;
-        if (!readWord(line, word)) continue;
-        if (strcmp(word, "End") == 0) return 0;
-        if (strcmp(word, keyword) != 0) continue;
+    while (findTrackerKeyword(file, keyword, line, word)) {
         int32_t v = 0;
         if (!lineInt(line, word, &v)) continue;
         *value = v;
