@@ -77,54 +77,10 @@ std::vector<zrsim::Key> keysOf(zrsim::Scene& scene, const zrsim::Element& elemen
     return curve ? zrsim::keysInOrder(*curve) : std::vector<zrsim::Key>();
 }
 
-namespace {
-
-void checkAfterRun(const std::string& what)
-{
-    zrtest::cleanupAll();
-    EXPECT_EQ(zrsim::liveBlocks(), 0) << what << ": plug-in blocks still allocated after cleanup";
-    EXPECT_TRUE(zrsim::violations().empty()) << what << ":\n" << zrtest::violationsText();
-}
-
-}  // namespace
-
 zrtest::SweepCounts sweepHostCallsExcept(const zrtest::SweepSetup& setup, const zrtest::SweepBody& run,
                                          const SkipCall& skip, const zrtest::SweepExpect& expect)
 {
-    zrsim::reset();
-    setup();
-    const uint64_t before = zrsim::hostCallCount();
-    const uint64_t allocations = zrsim::allocationCount();
-    zrtest::SweepCounts counts;
-    counts.status = run();
-    counts.calls = zrsim::hostCallCount() - before;
-    counts.allocations = zrsim::allocationCount() - allocations;
-    std::vector<zrsim::CallRecord> calls;
-    for (const zrsim::CallRecord& c : zrsim::callLog())
-        if (c.seq > before) calls.push_back(c);
-    checkAfterRun("unfailed run");
-
-    std::map<std::string, size_t> seen;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const size_t occurrence = ++seen[calls[i].name];
-        if (skip(calls[i].name, occurrence)) continue;
-        zrsim::reset();
-        setup();
-        zrsim::failCall(calls[i].name, occurrence, zrtest::kInjectedStatus);
-        zrtest::SweepRun r;
-        r.k = i + 1;
-        r.call = calls[i].name;
-        r.detail = calls[i].detail;
-        r.occurrence = occurrence;
-        r.status = run();
-        std::string what = "host-call sweep: " + r.call + " #" + std::to_string(occurrence) +
-                           (r.detail.empty() ? "" : " \"" + r.detail + "\"");
-        SCOPED_TRACE(what);
-        expect(r);
-        checkAfterRun(what);
-    }
-    zrsim::reset();
-    return counts;
+    return zrtest::sweepHostCalls(setup, run, expect, zrtest::kInjectedStatus, skip);
 }
 
 }  // namespace kftest

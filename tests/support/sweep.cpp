@@ -90,15 +90,23 @@ SweepCounts sweepBaseline(const SweepSetup& setup, const SweepBody& run)
     counts.status = run();
     counts.calls = zrsim::hostCallCount() - calls;
     counts.allocations = zrsim::allocationCount() - allocations;
+    for (const zrsim::CallRecord& c : zrsim::callLog())
+        if (c.seq > calls) counts.callNames.push_back(c.name);
     checkAfterRun("unfailed run");
     return counts;
 }
 
 SweepCounts sweepHostCalls(const SweepSetup& setup, const SweepBody& run, const SweepExpect& expect,
-                           HostStatus injected)
+                           HostStatus injected, const SweepSkip& skip)
 {
     SweepCounts counts = sweepBaseline(setup, run);
+    std::map<std::string, size_t> seen;
     for (uint64_t k = 1; k <= counts.calls; ++k) {
+        if (k <= counts.callNames.size()) {
+            const std::string& name = counts.callNames[k - 1];
+            size_t occurrence = ++seen[name];
+            if (skip && skip(name, occurrence)) continue;
+        }
         zrsim::reset();
         setup();
         uint64_t before = zrsim::hostCallCount();

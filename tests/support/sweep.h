@@ -51,6 +51,9 @@ SweepRule failsWith(const std::string& call, HostStatus expected, const std::str
 using SweepSetup = std::function<void()>;
 using SweepBody = std::function<HostStatus()>;
 using SweepExpect = std::function<void(const SweepRun&)>;
+// Calls left out of a host-call sweep, by name and occurrence within the run: those whose
+// failure loses a record by design (a failed record fetch in a cleanup the host runs at once).
+using SweepSkip = std::function<bool(const std::string& call, size_t occurrence)>;
 
 // The host-call sweep's check: the run returns the injected status, unless a rule names the call.
 SweepExpect expectInjected(std::vector<SweepRule> rules = {}, HostStatus injected = kInjectedStatus);
@@ -61,6 +64,7 @@ struct SweepCounts {
     uint64_t calls = 0;
     uint64_t allocations = 0;
     HostStatus status = 0;     // what the unfailed run returned
+    std::vector<std::string> callNames;  // the unfailed run's host calls, in order
 };
 
 // One unfailed run, counted; also checked for leaks and violations.
@@ -68,7 +72,8 @@ SweepCounts sweepBaseline(const SweepSetup& setup, const SweepBody& run);
 
 // Fails each host call of run in turn with `injected`. Returns the unfailed run's counts.
 SweepCounts sweepHostCalls(const SweepSetup& setup, const SweepBody& run,
-                           const SweepExpect& expect = expectInjected(), HostStatus injected = kInjectedStatus);
+                           const SweepExpect& expect = expectInjected(), HostStatus injected = kInjectedStatus,
+                           const SweepSkip& skip = SweepSkip());
 
 // Fails each plug-in allocation of run in turn (test variants only).
 SweepCounts sweepAllocations(const SweepSetup& setup, const SweepBody& run,
