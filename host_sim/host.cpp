@@ -79,6 +79,20 @@ const std::vector<CallRecord>& callLog() { return host().log; }
 void setCallLogEnabled(bool enabled) { host().logEnabled = enabled; }
 uint64_t hostCallCount() { return host().callCount; }
 
+std::vector<std::string> callNamesSince(uint64_t mark)
+{
+    std::vector<std::string> names;
+    for (const CallRecord& r : host().log)
+        if (r.seq > mark) names.push_back(r.name);
+    return names;
+}
+
+HostStatus lastCallStatus()
+{
+    const std::vector<CallRecord>& log = host().log;
+    return log.empty() ? 0 : log.back().status;
+}
+
 size_t countCalls(const std::string& name)
 {
     size_t n = 0;

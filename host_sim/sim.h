@@ -312,6 +312,10 @@ ZRSIM_API const std::vector<CallRecord>& callLog();
 ZRSIM_API void setCallLogEnabled(bool enabled);
 ZRSIM_API size_t countCalls(const std::string& name);
 ZRSIM_API uint64_t hostCallCount();   // calls made since reset, logged or not
+// The names of the logged calls made after the mark (a hostCallCount() taken earlier), in order.
+ZRSIM_API std::vector<std::string> callNamesSince(uint64_t mark);
+// The status the last logged call returned (0 when none was logged).
+ZRSIM_API HostStatus lastCallStatus();
 
 // Fail the nth call (1-based, counted from now) of the named call, or of any call when name is
 // empty; once, or every call from the nth on. An injected failure changes nothing.

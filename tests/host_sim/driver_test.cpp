@@ -74,6 +74,20 @@ const LifeCase kLifeCases[] = {
     {"FailedInitIsCleanedUpAtOnce", "fail", true, {"setup", "init state 0 count 42 mode fail", "cleanup"}, 7, false},
 };
 
+// The call log names each call in order and keeps what it returned, injected failures included.
+TEST_F(DriverTest, CallLogGivesNamesSinceAMarkAndTheLastStatus)
+{
+    SAA_errorSetFilter(5);
+    const uint64_t mark = zrsim::hostCallCount();
+    zrsim::failCall("SAA_sceneInitInternal", 1, 41);
+    EXPECT_EQ(SAA_statusBarSet("one", 1), 0);
+    EXPECT_EQ(SAA_sceneInitInternal("SDKv1.82.1"), 41);
+    EXPECT_EQ(zrsim::lastCallStatus(), 41);
+    EXPECT_EQ(zrsim::callNamesSince(mark), (std::vector<std::string>{"SAA_statusBarSet", "SAA_sceneInitInternal"}));
+    EXPECT_EQ(zrsim::countCalls("SAA_errorSetFilter"), 1u);
+    zrsim::clearFaults();
+}
+
 // The host calls plug-ins from one thread; a call from any other is refused and reported.
 TEST_F(DriverTest, ACallFromAnotherThreadIsRefusedAndReported)
 {

@@ -90,8 +90,7 @@ SweepCounts sweepBaseline(const SweepSetup& setup, const SweepBody& run)
     counts.status = run();
     counts.calls = zrsim::hostCallCount() - calls;
     counts.allocations = zrsim::allocationCount() - allocations;
-    for (const zrsim::CallRecord& c : zrsim::callLog())
-        if (c.seq > calls) counts.callNames.push_back(c.name);
+    counts.callNames = zrsim::callNamesSince(calls);
     checkAfterRun("unfailed run");
     return counts;
 }
