@@ -143,6 +143,12 @@ HostStatus giveBackOwnCurve(OrthoRenderInstance* record, int32_t which,
     FcurveSnapshot* snapshot = &record->ownNearFar[which];
     HostStatus st = creator(&record->scene, &record->camera, &snapshot->curve);
     if (st != 0) return st;
+    // The activation curves went with the curve; they are made again so that the restore has
+    // somewhere to put their keys.
+    for (FcurveSnapshot* level = snapshot; level->activation; level = level->activation) {
+        st = SAA_fcurveCreateActivation(&record->scene, &level->curve, &level->activation->curve);
+        if (st != 0) return st;
+    }
     st = fcurveSnapshotRestore(&record->scene, snapshot);
     if (st != 0) return st;
     fcurveSnapshotFree(snapshot);

@@ -520,13 +520,15 @@ TEST_F(OrthoRenderTest, CleanupGivesEverythingBack)
 }
 
 // The camera's own near and far curves are off while the rig's drive near and far, and come back
-// with their keys after.
+// with their keys and activation curves after.
 TEST_F(OrthoRenderTest, TheCamerasOwnNearAndFarCurvesComeBack)
 {
     OrthoScene s = buildScene(scene());
     Element& near = zrsim::curveOf(scene(), *s.camera, zrsim::kChannelNear);
     zrsim::addKey(scene(), near, 0.0f, 0.5f);
     zrsim::addKey(scene(), near, 1.0f, 2.0f);
+    Element& nearActivation = zrsim::addActivationCurve(scene(), near);
+    zrsim::addKey(scene(), nearActivation, 0.25f, 1.0f);
     Element& far = zrsim::curveOf(scene(), *s.camera, zrsim::kChannelFar);
     zrsim::addKey(scene(), far, 0.0f, 500.0f);
     far.curve.active = 0;
@@ -549,6 +551,12 @@ TEST_F(OrthoRenderTest, TheCamerasOwnNearAndFarCurvesComeBack)
     EXPECT_FLOAT_EQ(nearKeys[0].value, 0.5f);
     EXPECT_FLOAT_EQ(nearKeys[1].time, 1.0f);
     EXPECT_FLOAT_EQ(nearKeys[1].value, 2.0f);
+    Element* activationAfter = zrsim::findElement(scene(), zrsim::kChapterCurve, nearAfter->curve.activation);
+    ASSERT_NE(activationAfter, nullptr);
+    std::vector<Key> activationKeys = zrsim::keysInOrder(*activationAfter);
+    ASSERT_EQ(activationKeys.size(), 1u);
+    EXPECT_FLOAT_EQ(activationKeys[0].time, 0.25f);
+    EXPECT_FLOAT_EQ(activationKeys[0].value, 1.0f);
     std::vector<Key> farKeys = zrsim::keysInOrder(*farAfter);
     ASSERT_EQ(farKeys.size(), 1u);
     EXPECT_FLOAT_EQ(farKeys[0].value, 500.0f);
