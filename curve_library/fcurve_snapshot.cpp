@@ -221,36 +221,40 @@ static int32_t treeLastLive(const KeyIndex* index, int32_t first, int32_t last)
     return best;
 }
 
-// Fetches the curve's keys as the per-key find would. Any failure reads as "no existing key",
-// which is how that find reads its failures; the restore goes on either way.
-static void fetchExistingKeys(SceneHandle* scene, const ElementHandle* curve, KeyIndex* index,
-                              float** times)
+// Fetches the curve's keys once for the whole restore. A failure here ends the restore with its
+// status: going on would add every key beside the one it was meant to replace, and the curve
+// would come back with doubled keys while the load reported success.
+static HostStatus fetchExistingKeys(SceneHandle* scene, const ElementHandle* curve, KeyIndex* index,
+                                    float** times)
 {
     int32_t m = 0;
-    if (SAA_fcurveGetNbKeys(scene, curve, &m) != 0 || m < 1) return;
+    HostStatus st = SAA_fcurveGetNbKeys(scene, curve, &m);
+    if (st != 0 || m < 1) return st;
     KeyHandle* keys = (KeyHandle*)allocateArray(m, sizeof(KeyHandle));
-    if (!keys) return;
-    if (SAA_fcurveGetKeys(scene, curve, m, keys) != 0) {
+    if (!keys) return kLibraryFailure;
+    st = SAA_fcurveGetKeys(scene, curve, m, keys);
+    if (st != 0) {
         free(keys);
-        return;
+        return st;
     }
     float* fetched = (float*)allocateArray(m, sizeof(float));
     if (!fetched) {
         free(keys);
-        return;
+        return kLibraryFailure;
     }
-    if (SAA_fcurveKeyGetTime(scene, curve, m, keys, fetched) != 0) {
+    st = SAA_fcurveKeyGetTime(scene, curve, m, keys, fetched);
+    if (st != 0) {
         free(keys);
         free(fetched);
-        return;
+        return st;
     }
     index->existing = keys;
     index->existingCount = m;
     *times = fetched;
+    return 0;
 }
 
-// false when the scratch memory cannot be had; the restore then replaces no key, as the per-key
-// find does when its own allocations fail.
+// false when the scratch memory cannot be had, which ends the restore (see fetchExistingKeys).
 static bool keyIndexBuild(KeyIndex* index, const float* existingTimes, const FcurveSnapshot* record)
 {
     int32_t m = index->existingCount;
@@ -305,19 +309,21 @@ static bool findNearRun(const KeyIndex* index, float time, int32_t* first, int32
     return *first <= *last;
 }
 
-// Destroys the key the per-key find would destroy for record key i. A failed destroy is ignored,
-// as the find's result is, and the key stays a candidate because it is still on the curve.
-static void replaceNearKey(SceneHandle* scene, const FcurveSnapshot* record, KeyIndex* index, int32_t i)
+// Destroys the key the per-key find would destroy for record key i. A failed destroy ends the
+// restore with its status, for the same reason as a failed fetch.
+static HostStatus replaceNearKey(SceneHandle* scene, const FcurveSnapshot* record, KeyIndex* index, int32_t i)
 {
     int32_t first = 0, last = -1;
-    if (!findNearRun(index, record->times[i], &first, &last)) return;
+    if (!findNearRun(index, record->times[i], &first, &last)) return 0;
     int32_t position = treeLastLive(index, first, last);
-    if (position < 0) return;
+    if (position < 0) return 0;
     int32_t rank = index->entries[position].rank;
     const KeyHandle* key = rank < index->existingCount ? &index->existing[rank]
                                                        : &record->keys[rank - index->existingCount];
-    if (SAA_fcurveKeyDestroy(scene, &record->curve, 1, key) != 0) return;
+    HostStatus st = SAA_fcurveKeyDestroy(scene, &record->curve, 1, key);
+    if (st != 0) return st;
     treeSet(index, position, false);
+    return 0;
 }
 
 static HostStatus restoreKey(SceneHandle* scene, FcurveSnapshot* record, int32_t i)
@@ -344,15 +350,14 @@ static HostStatus restoreKeys(SceneHandle* scene, FcurveSnapshot* record)
     KeyIndex index;
     memset(&index, 0, sizeof index);
     float* existingTimes = NULL;
-    fetchExistingKeys(scene, &record->curve, &index, &existingTimes);
-    bool replacing = keyIndexBuild(&index, existingTimes, record);
+    HostStatus st = fetchExistingKeys(scene, &record->curve, &index, &existingTimes);
+    if (st == 0 && !keyIndexBuild(&index, existingTimes, record)) st = kLibraryFailure;
     free(existingTimes);
 
-    HostStatus st = 0;
     for (int32_t i = 0; i < record->count && st == 0; ++i) {
-        if (replacing) replaceNearKey(scene, record, &index, i);
-        st = restoreKey(scene, record, i);
-        if (st == 0 && replacing) treeSet(&index, index.positionOf[i], true);
+        st = replaceNearKey(scene, record, &index, i);
+        if (st == 0) st = restoreKey(scene, record, i);
+        if (st == 0) treeSet(&index, index.positionOf[i], true);
     }
     keyIndexFree(&index);
     return st;

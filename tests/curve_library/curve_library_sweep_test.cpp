@@ -130,16 +130,12 @@ TEST_F(CurveLibrarySweepTest, Restore)
         fcurveSnapshotFree(&record);
         return st;
     };
-    // Reading the existing keys and destroying the one to replace are the replacing find's steps,
-    // whose failures read as "no key to replace"; the active flag is ignored.
-    SweepCounts counts = zrtest::sweepHostCalls(
-        setup, run,
-        expectDeclared({{"SAA_fcurveSetActive", 0, 0}, {"SAA_fcurveGetNbKeys", 0, 0}, {"SAA_fcurveGetKeys", 0, 0},
-                        {"SAA_fcurveKeyGetTime", 0, 0}, {"SAA_fcurveKeyDestroy", 0, 0}}));
+    // Reading the existing keys and destroying the one to replace end the restore with their
+    // status: going on would double the keys and report success. The active flag is ignored.
+    SweepCounts counts = zrtest::sweepHostCalls(setup, run, expectDeclared({{"SAA_fcurveSetActive", 0, 0}}));
     EXPECT_EQ(counts.status, 0);
-    // Two existing-key arrays and three index arrays per curve level; without them no key is
-    // replaced, as when the replacing find cannot allocate.
-    EXPECT_EQ(zrtest::sweepAllocations(setup, run, zrtest::expectStatus(0)).allocations, 10u);
+    // Two existing-key arrays and three index arrays per curve level.
+    EXPECT_EQ(zrtest::sweepAllocations(setup, run, zrtest::expectStatus(95)).allocations, 10u);
 }
 
 TEST_F(CurveLibrarySweepTest, Clear)

@@ -668,7 +668,8 @@ TEST_F(LoadAnimTest, ChosenCurveWithAnEmptyActivationCurveLoads)
 }
 
 // Every allocation of the reader but the element's name buffer tells the user why the load
-// stopped: the element table, a curve's arrays, an activation record and its arrays.
+// stopped: the element table, a curve's arrays, an activation record and its arrays; every
+// allocation failure stops the load with 95.
 TEST_F(LoadAnimTest, FailedAllocationsOfTheReaderAreShown)
 {
     const std::string file = dir.path("alloc.ZR_ani");
@@ -701,12 +702,14 @@ TEST_F(LoadAnimTest, FailedAllocationsOfTheReaderAreShown)
         HostStatus result = zrsim::runEntry(context, "init");
         zrsim::clearFaults();
         zrtest::cleanupAll();
-        if (result == 0) continue;   // the restore's optional scratch
         EXPECT_EQ(result, 95);
         if (!zrtest::statusShown("Cannot alloc memory", 1)) ++unexplained;
         EXPECT_FALSE(zrtest::statusShown("Animation imported"));
     }
-    EXPECT_EQ(unexplained, 1);
+    // Without a message: the element's name buffer, and the three scratch arrays with which the
+    // curve library restores the one curve level that has keys in the window (the library's own
+    // failures return 95 and show nothing, as a capture's do).
+    EXPECT_EQ(unexplained, 4);
 }
 
 // The definition the host reads from the effect's file drives the effect as the one built here:
@@ -785,15 +788,10 @@ zrsim::ApplyOptions sweepOptions(const std::string& file, int16_t reset)
 // Calls whose failure the effect passes over by design, and the one it turns into its own 95.
 zrtest::SweepExpect loadSweepExpect()
 {
-    // The restore's find-near reads a failure before its scan as "no key there".
     zrtest::SweepExpect injected = zrtest::expectInjected({
         zrtest::ignoredCall("SAA_elementIsValid"),
         zrtest::ignoredCall("SAA_fcurveGetActivation"),
         zrtest::ignoredCall("SAA_fcurveSetActive"),
-        zrtest::ignoredCall("SAA_fcurveGetNbKeys"),
-        zrtest::ignoredCall("SAA_fcurveGetKeys"),
-        zrtest::ignoredCall("SAA_fcurveKeyGetTime"),
-        zrtest::ignoredCall("SAA_fcurveKeyDestroy"),
         zrtest::ignoredCall("SAA_modelGetScaling"),
         zrtest::ignoredCall("SAA_modelSetScaling"),
         zrtest::ignoredCall("SAA_spotLightGetInterest"),
