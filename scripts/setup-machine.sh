@@ -10,12 +10,20 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
 
+need_root() {
+  if [ -n "$SUDO" ] && ! command -v sudo >/dev/null 2>&1; then
+    echo "setup-machine: $1 needs root; run this script as root or install sudo" >&2
+    exit 1
+  fi
+}
+
 PACKAGES=(
   cmake g++ make
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine32:i386
+  locales
 )
 
 is_installed() {
@@ -24,6 +32,7 @@ is_installed() {
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "setup-machine: enabling the i386 architecture (wine32)"
+  need_root "enabling the i386 architecture"
   $SUDO dpkg --add-architecture i386
 fi
 
@@ -40,6 +49,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "setup-machine: installing ${missing[*]}"
+need_root "installing packages"
 # Package lists may be missing or stale on a fresh machine, and a new architecture has none.
 $SUDO apt-get update -q
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
