@@ -148,8 +148,7 @@ HostStatus buildAnimFilePath(CustomValueList list, char* path, int32_t mode)
 HostStatus startAnimInstance(CustomContext context, int32_t mode, AnimInstance** record)
 {
     *record = NULL;
-    HostStatus st = showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s",
-                                     "ZR_Load/SaveAnimation", "Motion", "2.00");
+    HostStatus st = showBanner("ZR_Load/SaveAnimation", "Motion", "2.00");
     if (st != 0) return st;
     st = SAA_errorSetFilter(5);
     if (st != 0) return st;

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "status_bar.h"
 #include "keyframe_effects/scratch_array.h"
 #include "keyframe_effects/status_bar.h"
 
@@ -373,8 +374,7 @@ void freeCycleCurveInstance(CycleCurveInstance* record)
 
 extern "C" ZR_EXPORT HostStatus setupCC(CustomContext context)
 {
-    HostStatus st = showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", "ZR_CycleCurve",
-                                     "Motion", "2.00");
+    HostStatus st = showBanner("ZR_CycleCurve", "Motion", "2.00");
     if (st != 0) return st;
     st = SAA_errorSetFilter(5);
     if (st != 0) return st;

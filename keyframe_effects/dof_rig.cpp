@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "saa.h"
+#include "status_bar.h"
 
 namespace {
 
@@ -134,13 +135,6 @@ const char* const kVariableNames[2] = {"A", "B"};
 // The camera tracks that the rig's expressions drive; one of them already driven means the camera
 // carries a rig.
 constexpr const char* kDofTracks[] = {"cmfnfc", "cmfffc", "cmfout", "cmfcoc"};
-
-HostStatus showBanner()
-{
-    char text[128];
-    snprintf(text, sizeof text, "Name: %s, Module: %s, Version: %s", "ZR_DoFCtrl", "Model", "1.00");
-    return SAA_statusBarSet(text, kStatusInformation);
-}
 
 // Allocates the record's handle for one element, zero-filled.
 ElementHandle* allocateHandle(DofCtrlInstance* record, HandleField field)
@@ -375,7 +369,7 @@ extern "C" ZR_EXPORT HostStatus initDoFCtrl(CustomContext context)
 {
     HostStatus st = SAA_errorSetFilter(5);
     if (st != 0) return st;
-    st = showBanner();
+    st = showBanner("ZR_DoFCtrl", "Model", "1.00");
     if (st != 0) return st;
     st = SAA_sceneInitInternal("SDKv1.82.1");
     if (st != 0) return st;

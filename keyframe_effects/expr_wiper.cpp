@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "status_bar.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ extern "C" ZR_EXPORT HostStatus initZR_ExprWiper(CustomContext context)
     (void)context;
     HostStatus st = SAA_errorSetFilter(5);
     if (st != 0) return st;
-    char text[128];
-    snprintf(text, sizeof text, "Name: %s, Module: %s, Version: %s", "ZR_ExprWiper", "Motion", "1.00");
-    st = SAA_statusBarSet(text, kStatusInformation);
+    st = showBanner("ZR_ExprWiper", "Motion", "1.00");
     if (st != 0) return st;
     st = SAA_sceneInitInternal("SDKv1.82.1");
     if (st != 0) return st;

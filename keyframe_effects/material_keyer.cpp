@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "status_bar.h"
 #include "curve_library/anim_param.h"
 
 namespace {
@@ -54,13 +55,6 @@ bool shadingModelUses(int32_t shadingModel, int parameterIndex)
     for (const ShadingModelUse& row : kShadingModelUses)
         if (row.shadingModel == shadingModel) return row.uses[parameterIndex] != 0;
     return false;
-}
-
-HostStatus showBanner()
-{
-    char text[128];
-    snprintf(text, sizeof text, "Name: %s, Module: %s, Version: %s", "ZR_Material", "Motion", "1.00");
-    return SAA_statusBarSet(text, kStatusInformation);
 }
 
 // Shows the refusal; a status bar that fails reports its own status instead.
@@ -213,7 +207,7 @@ HostStatus keyMaterials(CustomContext context, SceneHandle* scene, const Element
 
 extern "C" ZR_EXPORT HostStatus initSKM(CustomContext context)
 {
-    HostStatus st = showBanner();
+    HostStatus st = showBanner("ZR_Material", "Motion", "1.00");
     if (st != 0) return st;
     st = SAA_sceneInitInternal("SDKv1.82.1");
     if (st != 0) return st;

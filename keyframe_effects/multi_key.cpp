@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "status_bar.h"
 #include "keyframe_effects/scratch_array.h"
 #include "keyframe_effects/status_bar.h"
 
@@ -481,8 +482,7 @@ void freeMultiKeyInstance(MultiKeyInstance* record)
 
 extern "C" ZR_EXPORT HostStatus initInitFcurve(CustomContext context)
 {
-    HostStatus st = showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", "ZR_SetMultiKeys",
-                                     "Motion", "1.10");
+    HostStatus st = showBanner("ZR_SetMultiKeys", "Motion", "1.10");
     if (st != 0) return st;
     st = SAA_errorSetFilter(5);
     if (st != 0) return st;

@@ -483,8 +483,7 @@ extern "C" ZR_EXPORT HostStatus cleanupPR(CustomContext context)
 
 extern "C" ZR_EXPORT HostStatus setupPR(CustomContext context)
 {
-    HostStatus st = showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", "ZR_OrthoRender",
-                                     "Matter", "1.00");
+    HostStatus st = showBanner("ZR_OrthoRender", "Matter", "1.00");
     if (st != 0) return st;
     if ((st = SAA_errorSetFilter(5)) != 0) return st;
     if ((st = SAA_sceneInitInternal("SDKv1.82.1")) != 0) return st;

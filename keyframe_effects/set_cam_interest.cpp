@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "status_bar.h"
 #include "curve_library/element_info.h"
 
 namespace {
@@ -206,9 +207,7 @@ HostStatus setInterestFromSelection(SceneHandle* scene, const ElementHandle* sel
 extern "C" ZR_EXPORT HostStatus initSetCamInt(CustomContext context)
 {
     (void)context;
-    char text[128];
-    snprintf(text, sizeof text, "Name: %s, Module: %s, Version: %s", "ZR_SetCameraInterest", "Model", "1.00");
-    HostStatus st = SAA_statusBarSet(text, kStatusInformation);
+    HostStatus st = showBanner("ZR_SetCameraInterest", "Model", "1.00");
     if (st != 0) return st;
     st = SAA_errorSetFilter(5);
     if (st != 0) return st;

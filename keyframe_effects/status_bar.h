@@ -28,4 +28,10 @@ static inline HostStatus showStatusFormat(int32_t level, const char* format, ...
     return SAA_statusBarSet(text, level);
 }
 
+// The line every effect shows when it starts, at level 1.
+static inline HostStatus showBanner(const char* effect, const char* module, const char* version)
+{
+    return showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", effect, module, version);
+}
+
 #endif  // ZR_KEYFRAME_EFFECTS_STATUS_BAR_H

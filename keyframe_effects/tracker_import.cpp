@@ -488,8 +488,7 @@ extern "C" ZR_EXPORT HostStatus setupZR_FlameTrackerImport(CustomContext context
 
 extern "C" ZR_EXPORT HostStatus initZR_FlameTrackerImport(CustomContext context)
 {
-    showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", "ZR_FlameTrackerImport", "Motion",
-                     "1.00");
+    showBanner("ZR_FlameTrackerImport", "Motion", "1.00");
     SAA_sceneInitInternal("SDKv1.82.1");
 
     TrackerInstance* record = newTrackerInstance();
