@@ -13,14 +13,7 @@ namespace {
 const std::string kFile = "./anim_bench.ZR_ani";
 const std::string kBaselineFile = "./anim_bench_baseline.txt";
 
-zrsim::CustomValueDefinition value(const char* keyword, const zrsim::Value& v, int32_t item = 0)
-{
-    zrsim::CustomValueDefinition d;
-    d.keyword = keyword;
-    d.value = v;
-    d.item = item;
-    return d;
-}
+using zrsim::customValue;
 
 zrsim::EffectDefinition effect(const char* name, std::vector<zrsim::CustomValueDefinition> values)
 {
@@ -33,17 +26,17 @@ zrsim::EffectDefinition effect(const char* name, std::vector<zrsim::CustomValueD
 
 const zrsim::EffectDefinition& saveEffect()
 {
-    static const zrsim::EffectDefinition d = effect("SaveAnim", {value("ANIMATION_FILE", zrsim::Value::ofString(kFile))});
+    static const zrsim::EffectDefinition d = effect("SaveAnim", {customValue("ANIMATION_FILE", zrsim::Value::ofString(kFile))});
     return d;
 }
 
 const zrsim::EffectDefinition& loadEffect()
 {
     static const zrsim::EffectDefinition d =
-        effect("LoadAnim", {value("ANIMATION_FILE", zrsim::Value::ofString(kFile)), value("RESET", zrsim::Value::ofState(1)),
-                            value("STATIC", zrsim::Value::ofState(1)), value("MATCH", zrsim::Value::ofState(0)),
-                            value("NB_CHAR", zrsim::Value::ofInt(0)), value("STARTF", zrsim::Value::ofInt(-1000000), 23),
-                            value("ENDF", zrsim::Value::ofInt(1000000), 25)});
+        effect("LoadAnim", {customValue("ANIMATION_FILE", zrsim::Value::ofString(kFile)), customValue("RESET", zrsim::Value::ofState(1)),
+                            customValue("STATIC", zrsim::Value::ofState(1)), customValue("MATCH", zrsim::Value::ofState(0)),
+                            customValue("NB_CHAR", zrsim::Value::ofInt(0)), customValue("STARTF", zrsim::Value::ofInt(-1000000), 23),
+                            customValue("ENDF", zrsim::Value::ofInt(1000000), 25)});
     return d;
 }
 

@@ -10,14 +10,7 @@
 
 namespace {
 
-zrsim::CustomValueDefinition value(const char* keyword, const zrsim::Value& v, int32_t item = 0)
-{
-    zrsim::CustomValueDefinition d;
-    d.keyword = keyword;
-    d.value = v;
-    d.item = item;
-    return d;
-}
+using zrsim::customValue;
 
 const zrsim::EffectDefinition& multiKeyEffect()
 {
@@ -27,10 +20,10 @@ const zrsim::EffectDefinition& multiKeyEffect()
         e.effect = "InitFcurve";
         for (const char* k : {"FC_SCAL", "FC_ROT", "FC_EX_TRAN", "FC_TRAN", "FC_SHAPE", "FC_LATTICE", "SAMPLE",
                               "OVERRIDE", "ADDKEYS"})
-            e.values.push_back(value(k, zrsim::Value::ofState(0)));
-        e.values.push_back(value("OFFSET", zrsim::Value::ofInt(0)));
-        e.values.push_back(value("STEP", zrsim::Value::ofInt(1)));
-        e.values.push_back(value("EPS", zrsim::Value::ofFloat(0.0001f)));
+            e.values.push_back(customValue(k, zrsim::Value::ofState(0)));
+        e.values.push_back(customValue("OFFSET", zrsim::Value::ofInt(0)));
+        e.values.push_back(customValue("STEP", zrsim::Value::ofInt(1)));
+        e.values.push_back(customValue("EPS", zrsim::Value::ofFloat(0.0001f)));
         return e;
     }();
     return d;
@@ -42,11 +35,11 @@ const zrsim::EffectDefinition& cyclerEffect()
         zrsim::EffectDefinition e;
         e.library = "ZR_KeyframeKit";
         e.effect = "CC";
-        e.values.push_back(value("OFFSET", zrsim::Value::ofFloat(1.0f), 12));
-        e.values.push_back(value("END", zrsim::Value::ofFloat(100.0f), 14));
+        e.values.push_back(customValue("OFFSET", zrsim::Value::ofFloat(1.0f), 12));
+        e.values.push_back(customValue("END", zrsim::Value::ofFloat(100.0f), 14));
         const char* offsets[] = {"OFF_TRX", "OFF_TRY", "OFF_TRZ", "OFF_ROX", "OFF_ROY",
                                  "OFF_ROZ", "OFF_SCX", "OFF_SCY", "OFF_SCZ", "OFF_TRAN"};
-        for (int i = 0; i < 10; ++i) e.values.push_back(value(offsets[i], zrsim::Value::ofState(0), 29 + i));
+        for (int i = 0; i < 10; ++i) e.values.push_back(customValue(offsets[i], zrsim::Value::ofState(0), 29 + i));
         return e;
     }();
     return d;

@@ -17,14 +17,7 @@
 
 namespace {
 
-zrsim::CustomValueDefinition value(const char* keyword, const zrsim::Value& v, int32_t item = 0)
-{
-    zrsim::CustomValueDefinition d;
-    d.keyword = keyword;
-    d.value = v;
-    d.item = item;
-    return d;
-}
+using zrsim::customValue;
 
 const zrsim::EffectDefinition& loadEffect()
 {
@@ -34,10 +27,10 @@ const zrsim::EffectDefinition& loadEffect()
         d.effect = "LoadAnim";
         d.presentedName = "ZR_LoadAnimation";
         d.module = "Motion";
-        d.values = {value("ANIMATION_FILE", zrsim::Value::ofString("")), value("RESET", zrsim::Value::ofState(0)),
-                    value("STATIC", zrsim::Value::ofState(1)), value("MATCH", zrsim::Value::ofState(0)),
-                    value("NB_CHAR", zrsim::Value::ofInt(0)), value("STARTF", zrsim::Value::ofInt(-100000), 23),
-                    value("ENDF", zrsim::Value::ofInt(100000), 25)};
+        d.values = {customValue("ANIMATION_FILE", zrsim::Value::ofString("")), customValue("RESET", zrsim::Value::ofState(0)),
+                    customValue("STATIC", zrsim::Value::ofState(1)), customValue("MATCH", zrsim::Value::ofState(0)),
+                    customValue("NB_CHAR", zrsim::Value::ofInt(0)), customValue("STARTF", zrsim::Value::ofInt(-100000), 23),
+                    customValue("ENDF", zrsim::Value::ofInt(100000), 25)};
         return d;
     }();
     return definition;

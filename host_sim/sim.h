@@ -354,6 +354,15 @@ struct CustomValueDefinition {
     int32_t item = 0;       // dialog item bound to it, 0 when none
 };
 
+inline CustomValueDefinition customValue(const std::string& keyword, const Value& value, int32_t item = 0)
+{
+    CustomValueDefinition d;
+    d.keyword = keyword;
+    d.value = value;
+    d.item = item;
+    return d;
+}
+
 struct EffectDefinition {
     std::string library;    // file name without extension, e.g. "ZR_KeyframeKit"
     std::string effect;     // the name in the entry points, e.g. "SaveAnim"

@@ -11,14 +11,7 @@ namespace animtest {
 
 namespace {
 
-zrsim::CustomValueDefinition value(const std::string& keyword, const zrsim::Value& v, int32_t item = 0)
-{
-    zrsim::CustomValueDefinition d;
-    d.keyword = keyword;
-    d.value = v;
-    d.item = item;
-    return d;
-}
+using zrsim::customValue;
 
 #if defined(_WIN32)
 constexpr const char* kLineEnd = "\r\n";
@@ -31,7 +24,7 @@ constexpr const char* kLineEnd = "\n";
 zrsim::EffectDefinition saveEffect()
 {
     zrsim::EffectDefinition d = zrtest::makeEffect("ZR_KeyframeKit", "SaveAnim",
-                                                   {value("ANIMATION_FILE", zrsim::Value::ofString(""))});
+                                                   {customValue("ANIMATION_FILE", zrsim::Value::ofString(""))});
     d.presentedName = "ZR_SaveAnimation";
     d.module = "Motion";
     return d;
@@ -41,10 +34,10 @@ zrsim::EffectDefinition loadEffect()
 {
     zrsim::EffectDefinition d = zrtest::makeEffect(
         "ZR_KeyframeKit", "LoadAnim",
-        {value("ANIMATION_FILE", zrsim::Value::ofString("")), value("RESET", zrsim::Value::ofState(0)),
-         value("STATIC", zrsim::Value::ofState(0)), value("MATCH", zrsim::Value::ofState(0)),
-         value("NB_CHAR", zrsim::Value::ofInt(0)), value("STARTF", zrsim::Value::ofInt(1), kStartFrame),
-         value("ENDF", zrsim::Value::ofInt(100), kEndFrame)});
+        {customValue("ANIMATION_FILE", zrsim::Value::ofString("")), customValue("RESET", zrsim::Value::ofState(0)),
+         customValue("STATIC", zrsim::Value::ofState(0)), customValue("MATCH", zrsim::Value::ofState(0)),
+         customValue("NB_CHAR", zrsim::Value::ofInt(0)), customValue("STARTF", zrsim::Value::ofInt(1), kStartFrame),
+         customValue("ENDF", zrsim::Value::ofInt(100), kEndFrame)});
     d.presentedName = "ZR_LoadAnimation";
     d.module = "Motion";
     return d;
