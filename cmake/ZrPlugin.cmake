@@ -64,10 +64,8 @@ function(zr_read_exports file out_var)
     endif()
     list(APPEND _names "${_line}")
   endforeach()
+  # An empty list is allowed: a library whose entry points are still to come exports nothing.
   list(REMOVE_DUPLICATES _names)
-  if(NOT _names)
-    message(FATAL_ERROR "${file}: no exported names")
-  endif()
   set(${out_var} "${_names}" PARENT_SCOPE)
 endfunction()
 
