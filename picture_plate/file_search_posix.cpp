@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "curve_library/array_alloc.h"
+
 
 struct FileSearch {
     char** names;
@@ -103,7 +105,7 @@ bool addName(FileSearch* search, int32_t* capacity, const char* name)
     if (search->count == *capacity) {
         if (*capacity > INT32_MAX / 2) return false;
         int32_t grown = *capacity ? *capacity * 2 : 16;
-        char** names = (char**)malloc((size_t)grown * sizeof(char*));
+        char** names = (char**)allocArray(grown, sizeof(char*));
         if (!names) return false;
         if (search->count) memcpy(names, search->names, (size_t)search->count * sizeof(char*));
         free(search->names);
