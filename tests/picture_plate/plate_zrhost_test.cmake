@@ -32,14 +32,7 @@ file(WRITE "${WORK_DIR}/plate_gone.json" "{\"steps\": [{\"do\": \"load\", \"scen
   {\"do\": \"save\", \"scene\": \"plate_dropped.json\"}]}\n")
 
 set(failures "")
-function(run_zrhost)
-  execute_process(COMMAND ${EMULATOR} "${ZRHOST}" ${ARGN} --out "${WORK_DIR}/out"
-                  WORKING_DIRECTORY "${WORK_DIR}"
-                  RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
-  set(rc "${code}" PARENT_SCOPE)
-  set(out "${stdout}" PARENT_SCOPE)
-  set(err "${stderr}" PARENT_SCOPE)
-endfunction()
+include(${SOURCE_DIR}/tests/host_sim/zrhost_run.cmake)
 function(expect_text label haystack text)
   string(FIND "${haystack}" "${text}" at)
   if(at EQUAL -1)
@@ -47,7 +40,7 @@ function(expect_text label haystack text)
   endif()
 endfunction()
 
-run_zrhost("${WORK_DIR}/plate_job.json")
+run_zrhost("${WORK_DIR}/plate_job.json" --out "${WORK_DIR}/out")
 if(NOT rc EQUAL 0)
   message(SEND_ERROR "the plate job failed\n  exit: ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
 endif()
@@ -60,7 +53,7 @@ expect_text("after the reload frame 4 shows picture 7" "${reloaded}" "\"pictureN
 expect_text("the reloaded plate is still an operator" "${reloaded}" "\"effect\": \"PlateHold\"")
 
 file(REMOVE_RECURSE "${WORK_DIR}/out/shots")
-run_zrhost("${WORK_DIR}/plate_gone.json")
+run_zrhost("${WORK_DIR}/plate_gone.json" --out "${WORK_DIR}/out")
 expect_text("the reload without pictures" "${out}" "[status 3] Invalid filename!")
 file(READ "${WORK_DIR}/out/plate_dropped.json" dropped)
 string(FIND "${dropped}" "\"operators\"" at)
