@@ -195,6 +195,7 @@ HostStatus onPlateDialogButton(CustomContext context, int32_t item, void* attach
         plate->dialogMode = kDialogClosed;
         return 0;
     }
+    int16_t shownNoPicture = plate->noPicture;
     HostStatus st = SAA_dialogitemGetStateValue(context, kItemNoPicture, &plate->noPicture);
     if (st != 0) return st;
     char name[kPlateNameSize];
@@ -218,11 +219,15 @@ HostStatus onPlateDialogButton(CustomContext context, int32_t item, void* attach
         } else {
             showStatus(kStatusError, "Invalid filename!");
             if (plate->dialogMode != kDialogEdit) return kPlateFailed;
-            // The rejected text would be saved with the scene and fail its reload: the name the
-            // plate keeps goes back into the item and its custom value.
+            // The rejected text would be saved with the scene and fail its reload: the picture
+            // the plate shows, its name and whether it shows one, goes back into the items and
+            // their custom values.
             st = SAA_dialogitemSetStringValue(context, kItemPictureName, 0, plate->pictureName);
             if (st != 0) return st;
             memcpy(name, plate->pictureName, sizeof name);
+            plate->noPicture = shownNoPicture;
+            st = SAA_dialogitemSetStateValue(context, kItemNoPicture, plate->noPicture);
+            if (st != 0) return st;
         }
     }
     if (plate->dialogMode == kDialogEdit) {

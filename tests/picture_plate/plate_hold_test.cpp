@@ -163,6 +163,21 @@ TEST_F(PlateHoldTest, ScanButtonSetsTheRangeAndScansANameOnce)
     EXPECT_EQ(context.values["END_PIC"].i, 3);
 }
 
+TEST_F(PlateHoldTest, KeepingTheAspectRatioMakesTheFitItemsUsable)
+{
+    HostStatus st = 0;
+    zrsim::Context& context = platetest::openPlateDialog(defaultCamera(scene()), &st);
+    ASSERT_EQ(st, 0);
+    zrsim::Dialog* dialog = zrsim::openDialog(context);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(zrsim::setItem(context, kItemKeepAspectRatio, Value::ofState(0)), 0);
+    EXPECT_EQ(dialog->flags[kItemFitX].enabled, 0);
+    EXPECT_EQ(dialog->flags[kItemFitY].enabled, 0);
+    EXPECT_EQ(zrsim::setItem(context, kItemKeepAspectRatio, Value::ofState(1)), 0);
+    EXPECT_EQ(dialog->flags[kItemFitX].enabled, 1);
+    EXPECT_EQ(dialog->flags[kItemFitY].enabled, 1);
+}
+
 TEST_F(PlateHoldTest, AFailedScanLeavesThePlateAsItWas)
 {
     zrsim::scriptFiles(platetest::sequenceFiles("shots/plate", 1, 10, 4));
@@ -205,6 +220,29 @@ TEST_F(PlateHoldTest, AFailedCheckInEditTakesTheValuesAndKeepsThePicture)
     EXPECT_EQ(pictureAt(scene(), *a.context, 3), "shots/plate.0003.pic");
     Element* plate = platetest::plateOf(scene(), *a.context);
     EXPECT_NEAR(zrsim::staticValue(*plate, kFcurveTranslationZ), 3.0f, 1e-5);
+}
+
+TEST_F(PlateHoldTest, ARejectedPictureInEditKeepsAPlateWithoutPictureReloadable)
+{
+    PlateDialog d;
+    d.noPicture = true;
+    AppliedPlate a = platetest::applyPlate(defaultCamera(scene()), d);
+    ASSERT_EQ(a.close, 0);
+    ASSERT_EQ(zrsim::edit(*a.context), 0);
+    EXPECT_EQ(zrsim::setItem(*a.context, kItemNoPicture, Value::ofState(0)), 0);
+    EXPECT_EQ(zrsim::setItem(*a.context, kItemPictureName, Value::ofString("shots/missing.0001.pic")), 0);
+    EXPECT_EQ(zrsim::pressItem(*a.context, kItemOk), 0);
+    EXPECT_TRUE(zrtest::statusShown("Invalid filename!", kStatusError));
+    EXPECT_EQ(a.context->values["NOPICTURE"].state, 1);
+    EXPECT_EQ(a.context->values["PICTURE_NAME"].s, "");
+    EXPECT_EQ(zrsim::closeDialog(*a.context, true), 0);
+    EXPECT_EQ(pictureAt(scene(), *a.context, 2), "");
+    std::string path = std::string(::testing::TempDir()) + "plate_no_picture.json";
+    std::string error;
+    ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
+    ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
+    EXPECT_EQ(zrsim::liveContexts().size(), 1u);
+    std::remove(path.c_str());
 }
 
 TEST_F(PlateHoldTest, EditOkShowsTheNewPictureAtOnce)
