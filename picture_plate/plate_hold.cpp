@@ -310,16 +310,11 @@ HostStatus createPlate(CustomContext context, PlateHoldInstance* plate)
     return SAA_customContextSetResult(context, 1, &plate->texture);
 }
 
-HostStatus readValueState(CustomValueList list, const char* keyword, int16_t* state)
-{
-    return SAA_cusvalGetStateValue(list, keyword, state);
-}
-
 // The thirteen custom values of a loaded scene, in the order the host stored them; nothing is
 // clamped here.
 HostStatus readStoredSettings(CustomValueList list, PlateHoldInstance* plate)
 {
-    HostStatus st = readValueState(list, "NOPICTURE", &plate->noPicture);
+    HostStatus st = SAA_cusvalGetStateValue(list, "NOPICTURE", &plate->noPicture);
     if (st != 0) return st;
     bool tooLong = false;
     st = readValueText(list, "PICTURE_NAME", plate->pictureName, &tooLong);
@@ -341,24 +336,24 @@ HostStatus readStoredSettings(CustomValueList list, PlateHoldInstance* plate)
         st = SAA_cusvalGetIntValue(list, number.keyword, number.field);
         if (st != 0) return st;
     }
-    st = readValueState(list, "LOOP", &plate->loop);
+    st = SAA_cusvalGetStateValue(list, "LOOP", &plate->loop);
     if (st != 0) return st;
-    st = readValueState(list, "GHOST", &plate->ghost);
+    st = SAA_cusvalGetStateValue(list, "GHOST", &plate->ghost);
     if (st != 0) return st;
     int16_t flag = 0;
-    st = readValueState(list, "NEAR", &flag);
+    st = SAA_cusvalGetStateValue(list, "NEAR", &flag);
     if (st != 0) return st;
     plate->depthMode = kDepthNearPlane;
     if (!flag) {
-        st = readValueState(list, "FAR", &flag);
+        st = SAA_cusvalGetStateValue(list, "FAR", &flag);
         if (st != 0) return st;
         plate->depthMode = flag ? kDepthNearFar : kDepthDistance;
     }
-    st = readValueState(list, "KEEPASPECTRATIO", &plate->keepAspectRatio);
+    st = SAA_cusvalGetStateValue(list, "KEEPASPECTRATIO", &plate->keepAspectRatio);
     if (st != 0) return st;
     plate->fitMode = kFitNone;
     if (plate->keepAspectRatio) {
-        st = readValueState(list, "FITX", &flag);
+        st = SAA_cusvalGetStateValue(list, "FITX", &flag);
         if (st != 0) return st;
         plate->fitMode = flag ? kFitAlongX : kFitAlongY;
     }
