@@ -141,6 +141,7 @@ TEST_F(PlateHoldTest, ScanButtonSetsTheRangeAndScansANameOnce)
     HostStatus st = 0;
     zrsim::Context& context = platetest::openPlateDialog(defaultCamera(scene()), &st);
     ASSERT_EQ(st, 0);
+    EXPECT_TRUE(zrsim::errorFilterLog().empty()) << "setup sets no error filter";
     // A fresh dialog has scanned nothing: an empty name is no scanned name and scans nothing.
     EXPECT_EQ(zrsim::pressItem(context, kItemScan), 0);
     EXPECT_EQ(zrsim::fileSearchesMade(), 0);
@@ -478,6 +479,8 @@ TEST_F(PlateHoldTest, AReloadedSceneKeepsItsPlateAndTexture)
     zrsim::scriptFiles(platetest::sequenceFiles("shots/plate", 1, 10, 4));
     AppliedPlate a = platetest::applyPlate(defaultCamera(scene()), sequenceDialog());
     ASSERT_EQ(a.close, 0);
+    const int32_t plateId = platetest::plateOf(scene(), *a.context)->id;
+    const int32_t textureId = platetest::textureOf(scene(), *a.context)->id;
     std::string path = scenePath("plate_reload.json");
     std::string error;
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
@@ -490,6 +493,8 @@ TEST_F(PlateHoldTest, AReloadedSceneKeepsItsPlateAndTexture)
     Element* plate = platetest::plateOf(scene(), reloaded);
     ASSERT_NE(plate, nullptr);
     EXPECT_EQ(plate->name, "PlateHoldPanel");
+    EXPECT_EQ(plate->id, plateId);
+    EXPECT_EQ(platetest::textureOf(scene(), reloaded)->id, textureId);
     EXPECT_NEAR(zrsim::staticValue(*plate, kFcurveTranslationZ), 6.0f, 1e-5);
     std::remove(path.c_str());
 }
