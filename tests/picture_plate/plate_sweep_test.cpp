@@ -72,15 +72,20 @@ TEST_F(PlateSweepTest, SetupGivesEveryFailureBack)
     zrtest::sweepAllocations(buildScene, run);
 }
 
+// The scene and the setup dialog, open and filled in as the user leaves it before OK.
+Context* openFilledDialog()
+{
+    buildScene();
+    HostStatus st = 0;
+    Context* context = &platetest::openPlateDialog(sceneCamera(), &st);
+    platetest::fillDialog(*context, sweptDialog());
+    return context;
+}
+
 TEST_F(PlateSweepTest, OkButtonGivesEveryFailureBack)
 {
     Context* context = nullptr;
-    auto setup = [&] {
-        buildScene();
-        HostStatus st = 0;
-        context = &platetest::openPlateDialog(sceneCamera(), &st);
-        platetest::fillDialog(*context, sweptDialog());
-    };
+    auto setup = [&] { context = openFilledDialog(); };
     auto run = [&] { return zrsim::pressItem(*context, kItemOk); };
     zrtest::sweepHostCalls(setup, run, withNoOpenSearch(zrtest::expectInjected()));
 }
@@ -89,10 +94,7 @@ TEST_F(PlateSweepTest, FirstInitGivesEveryFailureBack)
 {
     Context* context = nullptr;
     auto setup = [&] {
-        buildScene();
-        HostStatus st = 0;
-        context = &platetest::openPlateDialog(sceneCamera(), &st);
-        platetest::fillDialog(*context, sweptDialog());
+        context = openFilledDialog();
         EXPECT_EQ(zrsim::pressItem(*context, kItemOk), 0);
     };
     auto run = [&] { return zrsim::closeDialog(*context, true); };
