@@ -91,8 +91,8 @@ HostStatus invoke(Context& context, int16_t state, int32_t resultIndex, Call&& c
     return status;
 }
 
-// Contexts whose update entry point is running, innermost last.
-std::vector<int32_t>& updatesRunning()
+// Contexts whose update an evaluation of their scene is running, innermost last.
+std::vector<int32_t>& evaluationUpdates()
 {
     static std::vector<int32_t> running;
     return running;
@@ -243,10 +243,7 @@ HostStatus runEntry(Context& context, const std::string& phase, int32_t state, i
     if (!entry) return kNotFound;
     int16_t s = state < 0 ? usualState(phase) : static_cast<int16_t>(state);
     CustomContext handle = contextHandle(context);
-    const bool update = phase == "update";
-    if (update) updatesRunning().push_back(context.id);
     HostStatus status = invoke(context, s, resultIndex, [&] { return entry(handle); });
-    if (update) updatesRunning().pop_back();
     if (phase == "cleanup") markCleanedUp(context);
     return status;
 }
@@ -255,9 +252,11 @@ void updateRunningInstance(const Scene& scene)
 {
     Context* c = runningContext();
     if (!c || c->cleanedUp || c->sceneId != scene.id || !hasEntry(*c, "update")) return;
-    const std::vector<int32_t>& updating = updatesRunning();
+    std::vector<int32_t>& updating = evaluationUpdates();
     if (std::find(updating.begin(), updating.end(), c->id) != updating.end()) return;
+    updating.push_back(c->id);
     runEntry(*c, "update", kContextUpdate, 0);
+    updating.pop_back();
 }
 
 // ---------------------------------------------------------------------------------------------
