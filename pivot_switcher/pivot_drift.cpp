@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "curve_library/fcurve_snapshot.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 #include "pivot_switcher/pivot_instance.h"
 #include "saa.h"
