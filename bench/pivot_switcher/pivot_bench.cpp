@@ -58,13 +58,20 @@ PlotRig buildPlotRig(int64_t n)
     return rig;
 }
 
+// The rig of one timed run, built with the clock stopped.
+PlotRig untimedRig(benchmark::State& state, int64_t n)
+{
+    state.PauseTiming();
+    PlotRig rig = buildPlotRig(n);
+    if (!rig.context) state.SkipWithError("the rig was not made");
+    return rig;
+}
+
 void BM_PlotUpdates(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     for (auto _ : state) {
-        state.PauseTiming();
-        PlotRig rig = buildPlotRig(n);
-        if (!rig.context) state.SkipWithError("the rig was not made");
+        PlotRig rig = untimedRig(state, n);
         state.ResumeTiming();
         for (int32_t f = 1; f <= n && rig.context; ++f)
             if (zrsim::goToFrame(f) != 0) {
@@ -81,9 +88,7 @@ void BM_PlotWalkBaseline(benchmark::State& state)
 {
     const int64_t n = state.range(0);
     for (auto _ : state) {
-        state.PauseTiming();
-        PlotRig rig = buildPlotRig(n);
-        if (!rig.context) state.SkipWithError("the rig was not made");
+        PlotRig rig = untimedRig(state, n);
         zrsim::Scene& s = zrsim::currentScene();
         SceneHandle scene = zrsim::sceneHandleOf(s);
         ElementHandle child = zrsim::handleOf(s, *rig.child);
