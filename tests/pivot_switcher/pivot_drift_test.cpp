@@ -301,6 +301,47 @@ TEST_F(PivotDriftTest, AReloadedSceneResumesInEachMode)
     std::remove(path.c_str());
 }
 
+// With neither mode on, updates leave the rig where it was; an apply that switches Plot on
+// builds the plot back from the current frame, and the next update walks on from there.
+TEST_F(PivotDriftTest, AnApplyThatReplotsLeavesTheRigAtItsFrame)
+{
+    PivotScene s = pivottest::buildPivotScene(3);
+    const zrsim::Mat4 top0 = pivottest::worldAt(*s.top, 0);
+    Context& ctx = pivottest::rigPivot(s, false, false);
+    ASSERT_EQ(pivottest::keyParent(ctx, {{10, 1.0f}, {20, 2.0f}}), 0);
+    ASSERT_EQ(zrsim::goToFrame(30), 0);
+    ASSERT_EQ(zrsim::edit(ctx), 0);
+    ASSERT_EQ(zrsim::setItem(ctx, pivottest::kItemPlot, Value::ofState(1)), 0);
+    ASSERT_EQ(zrsim::pressItem(ctx, pivottest::kItemApply), 0) << zrtest::statusDump();
+    ASSERT_EQ(zrsim::closeDialog(ctx, true), 0);
+    uint64_t mark = zrsim::hostCallCount();
+    ASSERT_EQ(zrsim::goToFrame(31), 0);
+    size_t evaluations = 0;
+    for (const std::string& call : zrsim::callNamesSince(mark))
+        if (call == "SAA_updatelistEvalScene") ++evaluations;
+    EXPECT_EQ(evaluations, 1u);
+    // The plot was built back from where the hierarchy stood at frame 30, on the centre "Parent"
+    // names there: one frame on, it has moved with that centre.
+    zrsim::Mat4 inverse;
+    ASSERT_TRUE(zrsim::invert(pivottest::worldAt(*s.candidates[2], 30), &inverse));
+    const zrsim::Mat4 expected = zrsim::multiply(zrsim::multiply(top0, inverse), pivottest::worldAt(*s.candidates[2], 31));
+    EXPECT_LT(pivottest::matrixDistance(pivottest::worldAt(*s.top, 31), expected), 1e-4);
+}
+
+// A first init that fails half way through making the ties: cleanup still undoes every tie made.
+TEST_F(PivotDriftTest, CleanupAfterAFailedInitUndoesTheTiesItMade)
+{
+    PivotScene s = pivottest::buildPivotScene(3);
+    Context& ctx = pivottest::applyPivot(s);
+    zrsim::failCall("SAA_relationCreate", 5, 41);   // the second candidate's 115
+    EXPECT_EQ(zrsim::closeDialog(ctx, true), 41);
+    EXPECT_TRUE(ctx.cleanedUp);
+    Element* root = pivottest::findRoot(scene());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(pairsOn(*root), 0u);
+    EXPECT_EQ(s.top->parent, root->id);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failure sweeps over every entry point and callback.
 
