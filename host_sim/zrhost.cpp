@@ -283,6 +283,8 @@ public:
         const Json& steps = need(script, "steps", top);
         if (!steps.is_array()) bad(top.field("steps") + ": expected an array");
         for (size_t i = 0; i < steps.size(); ++i) step(steps[i], Where{file_, "steps[" + std::to_string(i) + "]"});
+        // The scene closes with the script: operators still live are cleaned up, as the host does.
+        for (zrsim::Context* c : zrsim::liveContexts()) report("end: cleanup" + c->definition.effect, zrsim::removeInstance(*c));
         return failed_ ? kExitPhaseFailed : 0;
     }
 

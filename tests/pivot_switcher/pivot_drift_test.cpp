@@ -136,6 +136,7 @@ TEST_F(PivotDriftTest, PlotGreysActiveOutAndSwitchesItOn)
     EXPECT_EQ(zrsim::setItem(ctx, pivottest::kItemActive, Value::ofState(0)), 1);   // no user reaches it
     EXPECT_EQ(ctx.values["Active"].state, 1);
     ASSERT_EQ(zrsim::violations().size(), 1u);
+    zrtest::cleanupAll();
     zrsim::reset();   // the refusal was the point
 }
 
@@ -355,7 +356,7 @@ bool nestedUpdateCall(const std::string& call, size_t occurrence, size_t ownCall
 struct SweepCase {
     const char* what;
     std::function<void(Context**)> setup;     // builds the scene and brings the instance to the run
-    std::function<HostStatus(Context&)> run;
+    std::function<HostStatus(Context*)> run;
     std::vector<zrtest::SweepRule> rules;
     size_t ownFilterCalls;                    // calls of the entry itself before nested updates begin
     HostStatus allocationStatus;              // what a failed allocation gives (0: any)
@@ -391,21 +392,21 @@ std::vector<SweepCase> sweepCases()
         ignoredCall("SAA_fcurveKeyDestroy")};
     return {
         {"setup", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); (void)c; },
-         [](Context&) {
+         [](Context*) {
              HostStatus st = 0;
              pivottest::applyPivot(sweepScene, &st);
              return st;
          },
          {failsWith("SAA_modelGetParent", 0)}, 1, 0, nullptr, nullptr},
         {"init", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::closeDialog(c, true); }, {}, 1, 0, nullptr, nullptr},
+         [](Context* c) { return zrsim::closeDialog(*c, true); }, {}, 1, 0, nullptr, nullptr},
         {"plot update", [](Context** c) { rigWithKeys(c, true); zrsim::goToFrame(2); },
-         [](Context&) { return zrsim::goToFrame(14); }, {}, 1, 0, nullptr, nullptr},
+         [](Context*) { return zrsim::goToFrame(14); }, {}, 1, 0, nullptr, nullptr},
         {"active update",
          [](Context** c) { rigWithKeys(c, false); zrsim::currentScene().selection = {refOf(*sweepScene.candidates[2])}; },
-         [](Context&) { return zrsim::goToFrame(6); }, findNear, 1, 95, "SAA_sceneSetPlayCtrlCurrentFrame",
+         [](Context*) { return zrsim::goToFrame(6); }, findNear, 1, 95, "SAA_sceneSetPlayCtrlCurrentFrame",
          [](const std::string& call, size_t n) { return call == "SAA_elementGetChapter" || (call == "SAA_elementIsValid" && n == 1); }},
-        {"edit", [](Context** c) { rigWithKeys(c, true); }, [](Context& c) { return zrsim::edit(c); }, {}, 1, 70, nullptr,
+        {"edit", [](Context** c) { rigWithKeys(c, true); }, [](Context* c) { return zrsim::edit(*c); }, {}, 1, 70, nullptr,
          nullptr},
         {"apply with plot", [](Context** c) {
              rigWithKeys(c, false);
@@ -413,24 +414,24 @@ std::vector<SweepCase> sweepCases()
              zrsim::edit(**c);
              zrsim::setItem(**c, pivottest::kItemPlot, Value::ofState(1));
          },
-         [](Context& c) { return zrsim::pressItem(c, pivottest::kItemApply); }, {}, 0, 0, nullptr, nullptr},
+         [](Context* c) { return zrsim::pressItem(*c, pivottest::kItemApply); }, {}, 0, 0, nullptr, nullptr},
         {"apply before init", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::pressItem(c, pivottest::kItemApply); }, {}, 0, 0, nullptr, nullptr},
+         [](Context* c) { return zrsim::pressItem(*c, pivottest::kItemApply); }, {}, 0, 0, nullptr, nullptr},
         {"index field", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::setItem(c, pivottest::kItemIndex, Value::ofFloat(1.6f)); }, {}, 0, 0, nullptr,
+         [](Context* c) { return zrsim::setItem(*c, pivottest::kItemIndex, Value::ofFloat(1.6f)); }, {}, 0, 0, nullptr,
          nullptr},
         {"list entry", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::selectEntries(c, pivottest::kItemList, {1}); }, {}, 0, 0, nullptr, nullptr},
+         [](Context* c) { return zrsim::selectEntries(*c, pivottest::kItemList, {1}); }, {}, 0, 0, nullptr, nullptr},
         {"plot toggle", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::setItem(c, pivottest::kItemPlot, Value::ofState(1)); }, {}, 0, 0, nullptr,
+         [](Context* c) { return zrsim::setItem(*c, pivottest::kItemPlot, Value::ofState(1)); }, {}, 0, 0, nullptr,
          nullptr},
         {"cancel", [](Context** c) { sweepScene = pivottest::buildPivotScene(3); *c = &pivottest::applyPivot(sweepScene); },
-         [](Context& c) { return zrsim::pressItem(c, pivottest::kItemCancel); },
+         [](Context* c) { return zrsim::pressItem(*c, pivottest::kItemCancel); },
          {failsWith("SAA_customContextGetResults", 0), failsWith("SAA_customContextGetNbArguments", 0),
           failsWith("SAA_customContextGetArguments", 0), failsWith("SAA_elementGetChapter", 0)},
          1, 95, nullptr, nullptr},
         {"curve callback", [](Context** c) { rigWithKeys(c, true); zrsim::goToFrame(10); },
-         [](Context& c) { return pivottest::keyParent(c, {{6, 2.0f}}); }, {}, 0, 0, nullptr, snapshotIgnores},
+         [](Context* c) { return pivottest::keyParent(*c, {{6, 2.0f}}); }, {}, 0, 0, nullptr, snapshotIgnores},
     };
 }
 
@@ -441,7 +442,7 @@ TEST_F(PivotDriftTest, EveryHostFailureComesBackUnchanged)
         Context* ctx = nullptr;
         zrtest::SweepExpect declared = zrtest::expectInjected(c.rules);
         auto setup = [&] { c.setup(&ctx); };
-        auto run = [&] { return c.run(*ctx); };
+        auto run = [&] { return c.run(ctx); };
         uint64_t ownCalls = UINT64_MAX;
         if (c.lastOwnCall) {
             std::vector<std::string> names = zrtest::sweepBaseline(setup, run).callNames;
@@ -472,7 +473,7 @@ TEST_F(PivotDriftTest, EveryAllocationFailureIsReportedWithoutLeaks)
     for (const SweepCase& c : sweepCases()) {
         SCOPED_TRACE(c.what);
         Context* ctx = nullptr;
-        zrtest::sweepAllocations([&] { c.setup(&ctx); }, [&] { return c.run(*ctx); },
+        zrtest::sweepAllocations([&] { c.setup(&ctx); }, [&] { return c.run(ctx); },
                                  [&](const zrtest::SweepRun& r) {
                                      // After the selection list, the key search and the curve
                                      // callback allocate; a failure there is passed over.

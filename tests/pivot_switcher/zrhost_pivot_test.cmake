@@ -19,7 +19,7 @@ foreach(text "close ok: initZR_PivotDrift returned 0" "loaded ${WORK_DIR}/job/ou
              "loaded ${WORK_DIR}/job/out/pivot_active.json" "curve callbacks of Parent returned 0"
              "[status 1] Recalculating position..." "loaded ${WORK_DIR}/job/out/pivot_plot.json"
              "updates at frame 35 returned 0" "relation 3 type 111: model 1 -> model 6, active 1"
-             "relation 6 type 111: model 2 -> model 6, active 0")
+             "relation 6 type 111: model 2 -> model 6, active 0" "end: cleanupZR_PivotDrift returned 0")
   string(FIND "${out}" "${text}" at)
   if(at EQUAL -1)
     message(SEND_ERROR "pivot job does not show \"${text}\"\n  stdout:\n${out}")
