@@ -145,6 +145,24 @@ TEST_F(PivotSwitchTest, APlotUpdateWalksFromTheNearerOfTheStartAndTheLastFrame)
     }
 }
 
+// A scene evaluation runs the update of the instance that asked for it, never another's: two rigs
+// plotting side by side each step once per frame.
+TEST_F(PivotSwitchTest, TwoPlottingRigsEachStepOncePerFrame)
+{
+    PivotScene s = pivottest::buildPivotScene(3);
+    Element& second = zrsim::addModel(scene(), "second");
+    pivottest::rigPivot(s, true, true);
+    Context& other = pivottest::applyPivot(s.candidates, &second);
+    ASSERT_EQ(zrsim::setItem(other, pivottest::kItemPlot, Value::ofState(1)), 0);
+    ASSERT_EQ(zrsim::closeDialog(other, true), 0);
+    for (int32_t f = 1; f <= 4; ++f) {
+        SCOPED_TRACE(f);
+        uint64_t mark = zrsim::hostCallCount();
+        ASSERT_EQ(zrsim::goToFrame(f), 0);
+        EXPECT_EQ(callsSince(mark, "SAA_updatelistEvalScene"), 2u);
+    }
+}
+
 // Each child moves rigidly with the current centre and keeps its world matrix across a switch,
 // whichever way the rig got to the frame.
 TEST_F(PivotSwitchTest, ThePlottedHierarchyIsContinuousAndRigidWithItsCentre)
