@@ -87,9 +87,11 @@ HostStatus readParentIndex(CustomContext context, PivotDriftInstance* record, in
     return SAA_updatelistClear(&record->scene);
 }
 
-// Steps from `from` to `to` inclusive, one frame at a time in the direction d.
+// Steps from `from` to `to` inclusive, one frame at a time in the direction d; a walk that d
+// would never bring to its end is empty.
 HostStatus walkFrames(CustomContext context, PivotDriftInstance* record, int32_t from, int32_t to, int32_t d)
 {
+    if (((int64_t)to - (int64_t)from) * d < 0) return 0;
     for (int64_t g = from;; g += d) {
         HostStatus st = stepFrame(context, record, (int32_t)g, d);
         if (st != 0) return st;
