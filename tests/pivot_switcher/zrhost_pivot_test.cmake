@@ -15,11 +15,16 @@ execute_process(COMMAND ${EMULATOR} "${ZRHOST}" "${WORK_DIR}/job/pivot_job.json"
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pivot job exited ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
 endif()
-foreach(text "close ok: initZR_PivotDrift returned 0" "loaded ${WORK_DIR}/job/out/pivot_still.json"
-             "loaded ${WORK_DIR}/job/out/pivot_active.json" "curve callbacks of Parent returned 0"
-             "[status 1] Recalculating position..." "loaded ${WORK_DIR}/job/out/pivot_plot.json"
-             "updates at frame 35 returned 0" "relation 3 type 111: model 1 -> model 6, active 1"
-             "relation 6 type 111: model 2 -> model 6, active 0" "end: cleanupZR_PivotDrift returned 0")
+# Paths print as the program sees them (drive letters and backslashes under the emulator).
+foreach(saved pivot_still pivot_active pivot_plot)
+  if(NOT out MATCHES "loaded [^\n]*out[/\\]${saved}\.json")
+    message(SEND_ERROR "pivot job does not load ${saved}.json again\n  stdout:\n${out}")
+  endif()
+endforeach()
+foreach(text "close ok: initZR_PivotDrift returned 0" "curve callbacks of Parent returned 0"
+             "[status 1] Recalculating position..." "updates at frame 35 returned 0"
+             "relation 3 type 111: model 1 -> model 6, active 1" "relation 6 type 111: model 2 -> model 6, active 0"
+             "end: cleanupZR_PivotDrift returned 0")
   string(FIND "${out}" "${text}" at)
   if(at EQUAL -1)
     message(SEND_ERROR "pivot job does not show \"${text}\"\n  stdout:\n${out}")
