@@ -329,6 +329,32 @@ TEST_F(PivotDriftTest, AnApplyThatReplotsLeavesTheRigAtItsFrame)
     EXPECT_LT(pivottest::matrixDistance(pivottest::worldAt(*s.top, 31), expected), 1e-4);
 }
 
+// Plot switched on after the selection was followed across frames replots from the start frame;
+// without a frame change it rebuilds the plot back and forth.
+TEST_F(PivotDriftTest, PlotSwitchedOnReplotsFromTheStartOnceTheFrameHasChanged)
+{
+    for (bool frameChanged : {true, false}) {
+        SCOPED_TRACE(frameChanged ? "frame changed" : "same frame");
+        zrsim::reset();
+        PivotScene s = pivottest::buildPivotScene(3);
+        if (!frameChanged) scene().play.current = 5;
+        Context& ctx = pivottest::rigPivot(s, false, true);
+        if (frameChanged) {
+            ASSERT_EQ(zrsim::goToFrame(5), 0);
+        }
+        ASSERT_EQ(zrsim::edit(ctx), 0);
+        ASSERT_EQ(zrsim::setItem(ctx, pivottest::kItemPlot, Value::ofState(1)), 0);
+        uint64_t mark = zrsim::hostCallCount();
+        ASSERT_EQ(zrsim::pressItem(ctx, pivottest::kItemApply), 0);
+        size_t evaluations = 0;
+        for (const std::string& call : zrsim::callNamesSince(mark))
+            if (call == "SAA_updatelistEvalScene") ++evaluations;
+        // From the start: its reading, then frames 0 to 5. Rebuilt: 5 down to 0, then 0 up to 5.
+        EXPECT_EQ(evaluations, frameChanged ? 7u : 12u);
+        ASSERT_EQ(zrsim::closeDialog(ctx, true), 0);
+    }
+}
+
 // A first init that fails half way through making the ties: cleanup still undoes every tie made.
 TEST_F(PivotDriftTest, CleanupAfterAFailedInitUndoesTheTiesItMade)
 {
