@@ -352,6 +352,7 @@ TEST_F(PivotDriftTest, PlotSwitchedOnReplotsFromTheStartOnceTheFrameHasChanged)
         // From the start: its reading, then frames 0 to 5. Rebuilt: 5 down to 0, then 0 up to 5.
         EXPECT_EQ(evaluations, frameChanged ? 7u : 12u);
         ASSERT_EQ(zrsim::closeDialog(ctx, true), 0);
+        zrtest::cleanupAll();
     }
 }
 
