@@ -79,6 +79,10 @@ function(_zr_apply_exports target names gen_dir)
     endforeach()
     file(GENERATE OUTPUT "${_def}" CONTENT "${_text}")
     target_sources(${target} PRIVATE "${_def}")
+    # With nothing listed and nothing marked for export, ld would export every symbol instead.
+    if(NOT names)
+      target_link_options(${target} PRIVATE "LINKER:--exclude-all-symbols")
+    endif()
   else()
     set(_map "${gen_dir}/${target}.map")
     # ld refuses a "global:" section without a name, so an empty list writes only the local one.
