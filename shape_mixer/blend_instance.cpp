@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 ItemRowTable ItemRowMap;
@@ -86,9 +86,8 @@ HostStatus initShapeChannel(ShapeChannel* record)
     return 0;
 }
 
-HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
+HostStatus clearExpressionSlots(BlendInstance* instance)
 {
-    for (int32_t k = 0; k < n; ++k) initShapeChannel(&instance->shapes[k]);
     for (int32_t k = 0; k < kExpressionSlots; ++k) {
         ExpressionSlot* slot = &instance->expressions[k];
         char* empty = (char*)calloc(1, 1);
@@ -97,6 +96,14 @@ HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
         slot->name = empty;
         slot->active = 0;
     }
+    return 0;
+}
+
+HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k) initShapeChannel(&instance->shapes[k]);
+    HostStatus st = clearExpressionSlots(instance);
+    if (st != 0) return st;
     instance->mode = 1;
     instance->normalsFlag = 0;
     instance->currentShape = 1;
@@ -149,6 +156,7 @@ HostStatus readElementName(BlendInstance* instance, const ElementHandle* element
 {
     int32_t length = 0;
     if (SAA_elementGetNameLength(&instance->scene, element, &length) != 0 || length < 0) return badResult();
+    if (length == INT32_MAX) return allocFailure();
     char* text = (char*)malloc((size_t)length + 1);
     if (text == NULL) return allocFailure();
     if (SAA_elementGetName(&instance->scene, element, length + 1, text) != 0) {

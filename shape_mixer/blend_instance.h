@@ -197,6 +197,8 @@ BlendInstance* newBlendInstance(CustomContext context);
 void freeBlendInstance(BlendInstance* instance);
 // Resets the first n shape records, the 30 expression slots and the dialog fields.
 HostStatus initBlendInstance(BlendInstance* instance, int32_t n);
+// Every expression slot free: a new empty name, inactive.
+HostStatus clearExpressionSlots(BlendInstance* instance);
 HostStatus buildItemRowMap(void);
 HostStatus prepareShapeAnimation(BlendInstance* instance);
 HostStatus fetchWeightCurves(BlendInstance* instance);
