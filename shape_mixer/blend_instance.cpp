@@ -71,6 +71,16 @@ void freeBlendInstance(BlendInstance* instance)
     free(instance);
 }
 
+HostStatus allocShapeChannels(BlendInstance* instance, int32_t n)
+{
+    ShapeChannel* records = (ShapeChannel*)allocArray(n, sizeof(ShapeChannel));
+    if (records == NULL) return allocFailure();
+    memset(records, 0, (size_t)(n > 0 ? n : 0) * sizeof(ShapeChannel));
+    instance->shapes = records;
+    instance->capacity = n;
+    return 0;
+}
+
 HostStatus initShapeChannel(ShapeChannel* record)
 {
     memset(record->expressionShares, 0, sizeof record->expressionShares);
