@@ -60,6 +60,14 @@ HostStatus fetchExistingPlate(CustomContext context, PlateHoldInstance** record)
     return *record ? 0 : kPlateFailed;
 }
 
+// Edit and update start alike: the error filter, then the plate they work on.
+HostStatus enterExistingPlate(CustomContext context, PlateHoldInstance** record)
+{
+    HostStatus st = SAA_errorSetFilter(5);
+    if (st != 0) return st;
+    return fetchExistingPlate(context, record);
+}
+
 // Setup ignores the binding statuses; edit stops at the first failing one.
 HostStatus bindPlateDialog(CustomContext context, PlateHoldInstance* record, bool stopOnFailure)
 {
@@ -438,10 +446,8 @@ extern "C" ZR_EXPORT HostStatus setupPlateHold(CustomContext context)
 
 extern "C" ZR_EXPORT HostStatus editPlateHold(CustomContext context)
 {
-    HostStatus st = SAA_errorSetFilter(5);
-    if (st != 0) return st;
     PlateHoldInstance* plate = NULL;
-    st = fetchExistingPlate(context, &plate);
+    HostStatus st = enterExistingPlate(context, &plate);
     if (st != 0) return st;
     plate->dialogMode = kDialogEdit;
     return bindPlateDialog(context, plate, true);
@@ -470,10 +476,8 @@ extern "C" ZR_EXPORT HostStatus initPlateHold(CustomContext context)
 
 extern "C" ZR_EXPORT HostStatus updatePlateHold(CustomContext context)
 {
-    HostStatus st = SAA_errorSetFilter(5);
-    if (st != 0) return st;
     PlateHoldInstance* plate = NULL;
-    st = fetchExistingPlate(context, &plate);
+    HostStatus st = enterExistingPlate(context, &plate);
     if (st != 0) return st;
     // Both reads' statuses are not looked at; a failed read leaves state 0, which runs in full.
     int32_t state = 0;

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// Entry points reached in process, as the host calls them.
+extern "C" HostStatus initPlateHold(CustomContext context);
+extern "C" HostStatus cleanupPlateHold(CustomContext context);
+
 namespace {
 
 using zrsim::ScriptedFile;
@@ -351,6 +355,50 @@ TEST_F(PlateSequenceTest, FittingAlongXCutsTheOddRowFromTheTop)
     EXPECT_EQ(f.texture->cropMaxY, 400);
     EXPECT_EQ(f.texture->cropMaxX, 640);
     plateHoldFree(f.record);
+}
+
+
+// ---- Init for a loaded scene ----------------------------------------------------------------
+
+// A context as a scene load leaves it: the camera argument, the grid and texture results and
+// the stored values; init then runs with the loaded-scene state.
+struct LoadedPlate {
+    zrsim::Context* context;
+    CustomContext handle;
+};
+
+LoadedPlate loadedPlate(zrsim::Scene& scene, const std::string& pictureName)
+{
+    zrsim::Element& camera = platetest::addCamera(scene, {0, 0, 10}, {0, 0, 0});
+    zrsim::Element& grid = zrsim::addModel(scene, "PlateHoldPanel");
+    zrsim::Element& texture = zrsim::newElement(scene, zrsim::kChapterTexture, "");
+    zrsim::ApplyOptions options;
+    options.arguments = {{camera.chapter, camera.id}};
+    options.argumentsGiven = true;
+    options.results = {{{grid.chapter, grid.id}}, {{texture.chapter, texture.id}}};
+    options.values["PICTURE_NAME"] = zrsim::Value::ofString(pictureName);
+    options.values["START_PIC"] = zrsim::Value::ofInt(2);
+    options.values["END_PIC"] = zrsim::Value::ofInt(9);
+    zrsim::Context& context = zrsim::openContext(platetest::plateEffect(), options);
+    context.state = kContextLoadedScene;
+    return {&context, zrsim::handleOfContext(context)};
+}
+
+// A scene load whose pictures are gone: the driver drops the plate and keeps the status to
+// itself, so init is called here to see it.
+TEST_F(PlateSequenceTest, LoadedInitRefusesAPictureThatIsGone)
+{
+    zrsim::scriptFiles(platetest::sequenceFiles("shots/other", 1, 10, 4));
+    LoadedPlate loaded = loadedPlate(scene(), "shots/plate.0003.pic");
+    EXPECT_EQ(initPlateHold(loaded.handle), 95);
+    EXPECT_TRUE(zrtest::statusShown("Invalid filename!", kStatusError));
+    EXPECT_EQ(zrsim::openFileSearches(), 0);
+    // The record stays attached for cleanup, as after any init that fails half-way.
+    const PlateHoldInstance* record = static_cast<const PlateHoldInstance*>(loaded.context->instanceData);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->plate.words[2], loaded.context->results[0][0].id);
+    EXPECT_EQ(record->texture.words[2], loaded.context->results[1][0].id);
+    EXPECT_EQ(cleanupPlateHold(loaded.handle), 0);
 }
 
 }  // namespace
