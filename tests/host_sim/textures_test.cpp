@@ -2,10 +2,10 @@
 // brings, every setter stored and read back through a scene file, and bad handles.
 #include "host_fixture.h"
 #include "sim.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -80,11 +80,11 @@ TEST_F(TexturesTest, EverySettingIsStoredUnclampedAndSavedWithTheScene)
     ASSERT_EQ(SAA_texture2DSetVScale(&s, &t, 1.5f), 0);
     ASSERT_EQ(SAA_texture2DSetVOffset(&s, &t, -0.25f), 0);
 
-    std::string path = std::string(::testing::TempDir()) + "textures_roundtrip.json";
+    zrtest::TempDir dir;
+    std::string path = dir.path("textures_roundtrip.json");
     std::string error;
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
     ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
-    std::remove(path.c_str());
     Element& e = *zrsim::findElement(scene(), zrsim::kChapterTexture, t.words[2]);
     EXPECT_EQ(e.pictureName, "p.pic");
     EXPECT_EQ(e.blending, 0.5f);

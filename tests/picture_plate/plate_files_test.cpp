@@ -4,6 +4,7 @@
 #include "picture_plate/plate_hold.h"
 #include "picture_plate/file_search.h"
 #include "plate_test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,8 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = fs::path(::testing::TempDir()) / (std::string("plate_files_") + info->name());
-        fs::remove_all(root_);
+        root_ = fs::path(temp_.root);
         fs::create_directories(root_ / "shots");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-        HostTest::TearDown();
     }
     // The folder with '/' separators, as picture names hold it.
     std::string dir() const
@@ -50,6 +43,7 @@ protected:
     }
     void folder(const std::string& name) const { fs::create_directories(root_ / "shots" / name); }
 
+    zrtest::TempDir temp_;
     fs::path root_;
 };
 

@@ -1,13 +1,13 @@
 // The picture plate as the host drives it: applied to a camera through its dialog, evaluated
 // frame by frame, edited, saved and reloaded, over folders the tests script.
 #include "plate_test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -238,12 +238,12 @@ TEST_F(PlateHoldTest, ARejectedPictureInEditKeepsAPlateWithoutPictureReloadable)
     EXPECT_EQ(a.context->values["PICTURE_NAME"].s, "");
     EXPECT_EQ(zrsim::closeDialog(*a.context, true), 0);
     EXPECT_EQ(pictureAt(scene(), *a.context, 2), "");
-    std::string path = std::string(::testing::TempDir()) + "plate_no_picture.json";
+    zrtest::TempDir dir;
+    std::string path = dir.path("plate_no_picture.json");
     std::string error;
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
     ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
     EXPECT_EQ(zrsim::liveContexts().size(), 1u);
-    std::remove(path.c_str());
 }
 
 TEST_F(PlateHoldTest, EditOkShowsTheNewPictureAtOnce)
@@ -469,11 +469,6 @@ TEST_F(PlateHoldTest, AStillWithoutASiblingIsRefused)
 
 // ---- Reload ---------------------------------------------------------------------------------
 
-std::string scenePath(const char* name)
-{
-    return std::string(::testing::TempDir()) + name;
-}
-
 TEST_F(PlateHoldTest, AReloadedSceneKeepsItsPlateAndTexture)
 {
     zrsim::scriptFiles(platetest::sequenceFiles("shots/plate", 1, 10, 4));
@@ -481,7 +476,8 @@ TEST_F(PlateHoldTest, AReloadedSceneKeepsItsPlateAndTexture)
     ASSERT_EQ(a.close, 0);
     const int32_t plateId = platetest::plateOf(scene(), *a.context)->id;
     const int32_t textureId = platetest::textureOf(scene(), *a.context)->id;
-    std::string path = scenePath("plate_reload.json");
+    zrtest::TempDir dir;
+    std::string path = dir.path("plate_reload.json");
     std::string error;
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
     ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
@@ -496,7 +492,6 @@ TEST_F(PlateHoldTest, AReloadedSceneKeepsItsPlateAndTexture)
     EXPECT_EQ(plate->id, plateId);
     EXPECT_EQ(platetest::textureOf(scene(), reloaded)->id, textureId);
     EXPECT_NEAR(zrsim::staticValue(*plate, kFcurveTranslationZ), 6.0f, 1e-5);
-    std::remove(path.c_str());
 }
 
 TEST_F(PlateHoldTest, AReloadWhosePicturesAreGoneDropsThePlate)
@@ -504,7 +499,8 @@ TEST_F(PlateHoldTest, AReloadWhosePicturesAreGoneDropsThePlate)
     zrsim::scriptFiles(platetest::sequenceFiles("shots/plate", 1, 10, 4));
     AppliedPlate a = platetest::applyPlate(defaultCamera(scene()), sequenceDialog());
     ASSERT_EQ(a.close, 0);
-    std::string path = scenePath("plate_gone.json");
+    zrtest::TempDir dir;
+    std::string path = dir.path("plate_gone.json");
     std::string error;
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
     zrsim::scriptFiles({});
@@ -512,7 +508,6 @@ TEST_F(PlateHoldTest, AReloadWhosePicturesAreGoneDropsThePlate)
     ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
     EXPECT_TRUE(zrtest::statusShown("Invalid filename!", kStatusError));
     EXPECT_TRUE(zrsim::liveContexts().empty());
-    std::remove(path.c_str());
 }
 
 }  // namespace

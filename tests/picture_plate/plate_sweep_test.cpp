@@ -2,10 +2,10 @@
 // turn, and each of its allocations: the status the host must see, no leak, no search left open.
 #include "plate_test_support.h"
 #include "sweep.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -181,7 +181,8 @@ constexpr HostStatus kDropped = 1;
 
 TEST_F(PlateSweepTest, LoadedInitDropsThePlateOnEveryFailureItDoesNotIgnore)
 {
-    std::string path = std::string(::testing::TempDir()) + "plate_sweep.json";
+    zrtest::TempDir dir;
+    std::string path = dir.path("plate_sweep.json");
     auto setup = [&] {
         LivePlate live;
         live.make();
@@ -206,7 +207,6 @@ TEST_F(PlateSweepTest, LoadedInitDropsThePlateOnEveryFailureItDoesNotIgnore)
         zrtest::sweepHostCalls(setup, run, dropped, zrtest::kInjectedStatus, skipOldCleanup);
     EXPECT_EQ(counts.status, 0);
     zrtest::sweepAllocations(setup, run, zrtest::expectStatus(kDropped));
-    std::remove(path.c_str());
 }
 
 }  // namespace
