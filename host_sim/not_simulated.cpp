@@ -12,13 +12,9 @@ extern "C" HostStatus SAA_cusOperatorGetInstances(SceneHandle*, const char*, con
 // ---- Status bar, error filter, interface revision
 
 // ---- Scene, play and render control, frames, update lists, selection
-extern "C" HostStatus SAA_sceneCreate(SceneHandle*) { return zrsim::notSimulated("SAA_sceneCreate"); }
-extern "C" HostStatus SAA_sceneLoad(DatabaseHandle, const char*, SceneHandle*) { return zrsim::notSimulated("SAA_sceneLoad"); }
-extern "C" HostStatus SAA_sceneSetCurrent(SceneHandle*) { return zrsim::notSimulated("SAA_sceneSetCurrent"); }
 extern "C" HostStatus SAA_updatelistEvalScene(SceneHandle*, float) { return zrsim::notSimulated("SAA_updatelistEvalScene"); }
 
 // ---- Elements and user data
-extern "C" HostStatus SAA_elementLoad(DatabaseHandle, SceneHandle*, const char*, ElementHandle*) { return zrsim::notSimulated("SAA_elementLoad"); }
 
 // ---- Models, nulls, splines, curves, meshes, patches, NURBS, faces, polygons, vertices
 extern "C" HostStatus SAA_modelGetNbShapes(SceneHandle*, const ElementHandle*, int32_t*) { return zrsim::notSimulated("SAA_modelGetNbShapes"); }
