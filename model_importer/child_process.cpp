@@ -3,6 +3,8 @@
 // left as the host's, and waited for.
 #include "import_kit.h"
 
+#include "curve_library/array_alloc.h"
+
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -27,7 +29,7 @@ char* buildCommandLine(char* const* arguments)
 {
     size_t length = 1;
     for (char* const* a = arguments; *a; ++a) length += quoteWindowsArgument(*a, NULL) + 1;
-    char* line = (char*)malloc(length);
+    char* line = length < (size_t)INT32_MAX ? (char*)allocArray((int32_t)length, 1) : NULL;
     if (!line) return NULL;
     size_t at = 0;
     for (char* const* a = arguments; *a; ++a) {

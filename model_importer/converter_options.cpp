@@ -2,6 +2,8 @@
 // into options row by row, and numbers printed alike whatever the locale.
 #include "import_kit.h"
 
+#include "curve_library/array_alloc.h"
+
 #include <locale.h>
 #include <stdlib.h>
 #include <string.h>
@@ -202,7 +204,7 @@ char* joinedCopy(ArgumentList* list, const char* first, const char* second)
 {
     size_t a = strlen(first);
     size_t b = strlen(second);
-    char* copy = (char*)malloc(a + b + 1);
+    char* copy = a + b < (size_t)INT32_MAX ? (char*)allocArray((int32_t)(a + b + 1), 1) : NULL;
     if (!copy) {
         list->failed = true;
         return NULL;
@@ -253,7 +255,7 @@ HostStatus readCustomString(CustomValueList values, const char* keyword, char** 
     HostStatus st = SAA_cusvalGetStringLength(values, keyword, &length);
     if (st != 0) return st;
     if (length < 0 || length == INT32_MAX) return kImportFailed;
-    char* value = (char*)malloc((size_t)length + 1);
+    char* value = (char*)allocArray(length + 1, 1);
     if (!value) return kImportFailed;
     value[0] = '\0';
     st = SAA_cusvalGetStringValue(values, keyword, length + 1, value);
