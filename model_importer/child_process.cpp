@@ -72,10 +72,7 @@ int32_t startAndWait(const char* program, char* const* arguments, HANDLE log)
     char application[kImportTextSize + 8];
     snprintf(application, sizeof application, "%s.exe", program);
     char* line = buildCommandLine(arguments);
-    if (!line) {
-        logNotStarted(log, program, ERROR_NOT_ENOUGH_MEMORY);
-        return kConverterNotStarted;
-    }
+    if (!line) return kConverterNoMemory;
     STARTUPINFOA startup;
     memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;

@@ -130,7 +130,8 @@ bool converterOutputName(const char* output, const char* input, char* name);
 enum ConverterRun : int32_t {
     kConverterRan = 0,         // started and waited for; its exit status is not looked at
     kConverterNotStarted = 1,  // missing or not startable: the log says why
-    kConverterNoLog = 2        // the log could not be created: nothing started
+    kConverterNoLog = 2,       // the log could not be created: nothing started
+    kConverterNoMemory = 3     // the command line could not be allocated: nothing started
 };
 
 // Starts the program with the null-terminated argument vector (arguments[0] the program itself),

@@ -205,7 +205,9 @@ HostStatus importInit(CustomContext context, const ImportEffect* effect)
     argumentsSetProgram(arguments, program);
     if (arguments->failed) return kImportFailed;
 
-    if (runConverter(program, arguments->items, logPath) == kConverterNoLog) {
+    int32_t run = runConverter(program, arguments->items, logPath);
+    if (run == kConverterNoMemory) return kImportFailed;
+    if (run == kConverterNoLog) {
         char text[kImportTextSize + 32];
         snprintf(text, sizeof text, "Can't create log file %s", logPath);
         return refuse(text);
