@@ -78,12 +78,12 @@ struct TokenReader {
 enum TokenKind : int32_t {
     kTokenEnd = 0,
     kTokenText = 1,
-    kTokenTooLong = 2        // read whole and dropped: it is no name and no path
+    kTokenUnusable = 2       // over the limit or holding a NUL byte: read whole, no name and no path
 };
 
 // Rewinds the file and starts reading at its beginning.
 void tokenReaderStart(TokenReader* reader, FILE* file);
-// The next token into token (kImportTextSize); a too-long one leaves token empty.
+// The next token into token (kImportTextSize); an unusable one leaves token empty.
 int32_t readResourceToken(TokenReader* reader, char* token);
 
 typedef HostStatus (*DatabaseNameSink)(void* cookie, const char* name);

@@ -39,14 +39,17 @@ int32_t readResourceToken(TokenReader* reader, char* token)
         return kTokenEnd;
     }
     int32_t length = 0;
+    bool holdsNul = false;
     // A token longer than the limit is read to its end, so that its tail never passes for the
     // next token.
     for (; c != EOF && !isSeparator(c); c = nextCharacter(reader)) {
         if (length < kImportTextSize) token[length++] = (char)c;
+        holdsNul = holdsNul || c == '\0';
     }
-    if (length > kImportTextLimit) {
+    // A NUL byte would cut the name or directory short where it is used as text.
+    if (length > kImportTextLimit || holdsNul) {
         token[0] = '\0';
-        return kTokenTooLong;
+        return kTokenUnusable;
     }
     token[length] = '\0';
     return kTokenText;

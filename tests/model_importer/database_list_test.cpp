@@ -59,6 +59,8 @@ TEST_F(DatabaseListTest, SetupListsTheNamesAfterDatabaseAndChoosesTheFirst)
         {"duplicates", {"work", "work", "lib"}, "/disk/first"},
         // A token over 1023 characters is no name and no path; one of 1023 is both.
         {"overlong", {"ok", "edge", longest}, ""},
+        // A token holding a NUL byte is neither: it would be cut short as text.
+        {"nul", {"ok", "c"}, ""},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -86,6 +88,7 @@ TEST_F(DatabaseListTest, ChoosingAnEntryLooksUpItsDirectory)
         {"separators", 1, "lib", "/disk/lib"},
         {"overlong", 1, "edge", "/disk/edge"},
         {"overlong", 2, nullptr, "/disk/x"},
+        {"nul", 1, "c", "/c"},
         // A name without two tokens after it keeps the path it had.
         {"duplicates", 2, "lib", "/disk/first"},
     };
