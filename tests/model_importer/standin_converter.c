@@ -18,6 +18,8 @@
 #include <string.h>
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <time.h>
@@ -111,6 +113,10 @@ int main(int argc, char** argv)
     if (!ownPath(self)) return 100;
     recordDescriptors(self);
     recordArguments(self, argc, argv);
+#if defined(_WIN32)
+    /* The same bytes in the log on every build. */
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     fprintf(stderr, "stand-in converter: error output\n");
     fflush(stderr);
     printf("stand-in converter: standard output\n");
