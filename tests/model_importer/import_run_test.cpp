@@ -408,6 +408,11 @@ TEST_F(ImportRunTest, NoHostInstallationStopsBeforeTheRun)
     // The database was chosen first: its failure comes before the refusal.
     zrsim::failCall("SAA_databaseLoad", 1, 41);
     EXPECT_EQ(runImport(dxfEffect(), withInput({})), 41);
+    // A refusal that cannot be shown gives the status bar's status.
+    zrsim::clearFaults();
+    zrsim::failCall("SAA_statusBarSet", 2, 41);   // the first is setup's warning of no system file
+    EXPECT_EQ(runImport(dxfEffect(), withInput({})), 41);
+    EXPECT_FALSE(converterRan());
 }
 
 TEST_F(ImportRunTest, TextsOverTheLimitAreRefusedNeverCut)
