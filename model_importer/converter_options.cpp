@@ -99,7 +99,8 @@ constexpr OptionRow kIgesOptions[] = {
     integer("t_op", "-t", 3),
 };
 
-// Four fixed, the options' most, then -R, -o, the two names, the program and the null.
+// Four fixed, at most two for each option row, then -R, -o, the two names, the program and the null.
+static_assert(4 + 2 * (sizeof kDxfOptions / sizeof kDxfOptions[0]) + 8 <= kMaxArguments, "argument list too short");
 static_assert(4 + 2 * (sizeof kIgesOptions / sizeof kIgesOptions[0]) + 8 <= kMaxArguments, "argument list too short");
 
 bool isListedRoughness(float value)
