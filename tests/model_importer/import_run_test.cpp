@@ -292,6 +292,7 @@ TEST_F(ImportRunTest, LinkPlantedAtTheLogIsRefusedNotFollowed)
     EXPECT_EQ(imptest::readFile(at("victim")), "keep me");
     EXPECT_FALSE(converterRan());
 }
+#endif
 
 TEST_F(ImportRunTest, ConverterInheritsNeitherResourceFile)
 {
@@ -301,7 +302,6 @@ TEST_F(ImportRunTest, ConverterInheritsNeitherResourceFile)
     EXPECT_EQ(open.find(".rsrc"), std::string::npos) << open;
     EXPECT_EQ(open.find("DXFconv.log"), std::string::npos) << open;
 }
-#endif
 
 TEST_F(ImportRunTest, InitWaitsForTheConverter)
 {

@@ -7,17 +7,21 @@
  *   exit <code>
  *
  * Files beside it, for a program copied to <dir>/dxf2soft: <dir>/dxf2soft.control (read),
- * <dir>/dxf2soft.args (each argument followed by a NUL byte) and, on Linux, <dir>/dxf2soft.fds
- * (what each descriptor past the standard three names, one a line). */
+ * <dir>/dxf2soft.args (each argument followed by a NUL byte) and <dir>/dxf2soft.fds (the file each
+ * inherited descriptor or handle past the standard three is open on, one a line). */
 #if !defined(_WIN32)
 #define _POSIX_C_SOURCE 200809L
 #endif
 
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #if defined(_WIN32)
+#ifndef _WIN32_WINNT
+#define _WIN32_WINNT 0x0600   /* GetFinalPathNameByHandleA */
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -80,21 +84,38 @@ static void recordArguments(const char* self, int argc, char** argv)
     fclose(out);
 }
 
+/* The file an inherited descriptor or handle names, or 0 when it names none. */
+static int openFileName(int slot, char* target, size_t size)
+{
+#if defined(_WIN32)
+    HANDLE handle = (HANDLE)(intptr_t)(slot * 4);
+    if (handle == GetStdHandle(STD_INPUT_HANDLE) || handle == GetStdHandle(STD_OUTPUT_HANDLE) ||
+        handle == GetStdHandle(STD_ERROR_HANDLE))
+        return 0;
+    if (GetFileType(handle) != FILE_TYPE_DISK) return 0;
+    DWORD n = GetFinalPathNameByHandleA(handle, target, (DWORD)size, 0);
+    return n > 0 && n < size;
+#else
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", slot);
+    ssize_t n = readlink(link, target, size - 1);
+    if (n <= 0) return 0;
+    target[n] = '\0';
+    return 1;
+#endif
+}
+
+/* Everything inherited past the standard three: the names of the files the handles are open on. */
 static void recordDescriptors(const char* self)
 {
-#if !defined(_WIN32)
     char path[kPathSize + 16];
     snprintf(path, sizeof path, "%s.fds", self);
-    char names[8192];
+    char names[16384];
     size_t used = 0;
     names[0] = '\0';
-    for (int fd = 3; fd < 256; ++fd) {
-        char link[64];
+    for (int slot = 3; slot < 1024; ++slot) {
         char target[kPathSize];
-        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-        ssize_t n = readlink(link, target, sizeof target - 1);
-        if (n <= 0) continue;
-        target[n] = '\0';
+        if (!openFileName(slot, target, sizeof target)) continue;
         int w = snprintf(names + used, sizeof names - used, "%s\n", target);
         if (w > 0 && (size_t)w < sizeof names - used) used += (size_t)w;
     }
@@ -102,9 +123,6 @@ static void recordDescriptors(const char* self)
     if (!out) return;
     fputs(names, out);
     fclose(out);
-#else
-    (void)self;
-#endif
 }
 
 int main(int argc, char** argv)
