@@ -54,7 +54,8 @@ const char* logDirectory()
     return NULL;
 }
 
-// Both refusals come after the database is chosen and before anything runs.
+// Init's refusals come after the database is chosen and before anything runs or loads; one whose
+// message cannot be shown gives the status bar's status instead.
 HostStatus refuse(const char* text)
 {
     HostStatus st = SAA_statusBarSet(text, kStatusError);
