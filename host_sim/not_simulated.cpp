@@ -12,7 +12,6 @@ extern "C" HostStatus SAA_cusOperatorGetInstances(SceneHandle*, const char*, con
 // ---- Status bar, error filter, interface revision
 
 // ---- Scene, play and render control, frames, update lists, selection
-extern "C" HostStatus SAA_updatelistEvalScene(SceneHandle*, float) { return zrsim::notSimulated("SAA_updatelistEvalScene"); }
 
 // ---- Elements and user data
 
