@@ -161,8 +161,8 @@ extern "C" ZR_EXPORT HostStatus initProbe(CustomContext context)
     if (std::strcmp(mode, "unsimulated") == 0) {
         ProbeRecord* rec = nullptr;
         if ((st = SAA_customContextGetInstanceData(context, reinterpret_cast<void**>(&rec))) != 0) return st;
-        ElementHandle loaded;
-        return SAA_elementLoad(0, &rec->scene, "probe", &loaded);
+        ElementHandle texture;
+        return SAA_texture2DCreate(&rec->scene, &texture);
     }
     return 0;
 }
