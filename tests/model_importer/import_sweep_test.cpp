@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -68,6 +69,14 @@ TEST_F(ImportSweepTest, Setup)
     zrtest::SweepCounts counts = zrtest::sweepHostCalls(setup, run, setupExpect());
     EXPECT_GT(counts.calls, 10u);
     EXPECT_GT(zrtest::sweepAllocations(setup, run).allocations, 0u);
+
+    // Without the system file setup goes on after its warning, whose own status is then returned.
+    std::filesystem::remove(at("3D/rsrc/DatabaseSys.rsrc"));
+    counts = zrtest::sweepHostCalls(setup, run, setupExpect());
+    bool warned = false;
+    for (const std::string& call : counts.callNames) warned = warned || call == "SAA_statusBarSet";
+    EXPECT_TRUE(warned);
+    zrtest::sweepAllocations(setup, run);
 }
 
 TEST_F(ImportSweepTest, DialogItems)
