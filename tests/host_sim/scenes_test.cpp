@@ -19,9 +19,10 @@ protected:
     void SetUp() override
     {
         HostTest::SetUp();
-        // Cases run as processes side by side: the test's name keeps their databases apart.
+        // Cases run as processes side by side, and every build runs them: the build's own
+        // directory and the test's name keep their databases apart.
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        directory_ = (fs::temp_directory_path() / ("zr_scenes_" + std::string(name))).generic_string();
+        directory_ = (fs::current_path() / "scenes_test_files" / name).generic_string();
         fs::remove_all(directory_);
         fs::create_directories(directory_ + "/SCENES");
         fs::create_directories(directory_ + "/MODELS");
