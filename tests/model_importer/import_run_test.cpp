@@ -294,6 +294,23 @@ TEST_F(ImportRunTest, LinkPlantedAtTheLogIsRefusedNotFollowed)
 }
 #endif
 
+// The program's own path is one argument too: a blank in the installation's directory neither
+// splits it nor lets another program be found in its place.
+TEST_F(ImportRunTest, InstallationWithABlankInItsPathStartsItsConverter)
+{
+    const std::string location = at("host install");
+    std::filesystem::create_directories(location);
+    std::filesystem::copy(at("3D"), location + "/3D", std::filesystem::copy_options::recursive);
+    std::filesystem::remove_all(at("3D/bin"));
+    imptest::setEnvironment("SI_LOCATION", location.c_str());
+    EXPECT_EQ(runImport(dxfEffect(), withInput({{"A_op", Value::ofState(1)}})), 0) << zrtest::statusDump();
+    std::vector<std::string> got = argumentsIn(location + "/3D/bin", "dxf2soft");
+    const std::vector<std::string> expected = {"-v", "3", "-w", "3", "-A", "-R", location + "/3D/rsrc", "-o", "work",
+                                               "part.dxf", "part.dsc"};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(logText(), "stand-in converter: error output\n");
+}
+
 TEST_F(ImportRunTest, ConverterInheritsNeitherResourceFile)
 {
     writeSystemFile("DATABASE lib PATH /disk/lib\n");

@@ -146,9 +146,11 @@ void ImportTest::control(const std::string& program, const std::string& lines)
     writeFile(at("3D/bin/" + program + ".control"), lines);
 }
 
-std::vector<std::string> ImportTest::arguments(const std::string& program)
+std::vector<std::string> ImportTest::arguments(const std::string& program) { return argumentsIn(at("3D/bin"), program); }
+
+std::vector<std::string> ImportTest::argumentsIn(const std::string& binDirectory, const std::string& program)
 {
-    std::string text = readFile(at("3D/bin/" + program + ".args"));
+    std::string text = readFile(binDirectory + "/" + program + ".args");
     std::vector<std::string> out;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i)

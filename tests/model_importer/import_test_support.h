@@ -47,6 +47,8 @@ protected:
     void control(const std::string& program, const std::string& lines);
     // The arguments the converter got, the program itself left out; empty when it never ran.
     std::vector<std::string> arguments(const std::string& program = "dxf2soft");
+    // The same for a converter installed in another directory.
+    static std::vector<std::string> argumentsIn(const std::string& binDirectory, const std::string& program);
     bool converterRan(const std::string& program = "dxf2soft");
     std::string logText(const std::string& name = "DXFconv.log");
 
