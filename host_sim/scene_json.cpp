@@ -1451,6 +1451,20 @@ bool saveSceneFile(const std::string& path, std::string* error)
     return false;
 }
 
+// A file a database holds is content only: what is host-wide (databases) or runs (operators) has
+// no place in it, so the caller refuses such a file. See README: scenes.
+bool readSceneContent(const std::string& path, Scene* content, bool* hostWide, std::string* error)
+{
+    return readJsonFile(path, error, [&](const Json& root) {
+        SceneReader reader(std::filesystem::path(path).parent_path().generic_string());
+        reader.read(root);
+        *hostWide = reader.databasesGiven || !reader.operators.empty();
+        *content = std::move(reader.scene);
+    });
+}
+
+void closeSceneOperators(const Scene& scene) { closeOperators(scene); }
+
 void setStatusEcho(bool on) { host().echoStatus = on; }
 
 std::string channelName(int32_t channel) { return nameOfChannel(channel); }

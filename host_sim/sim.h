@@ -480,10 +480,8 @@ ZRSIM_API bool loadSceneFile(const std::string& path, std::string* error);   // 
 ZRSIM_API bool saveSceneFile(const std::string& path, std::string* error);
 ZRSIM_API std::string channelName(int32_t channel);   // as scene files write it, e.g. "fieldOfView"
 
-// ---------------------------------------------------------------------------------------------
-// Internals shared by the host's own source files.
-
-HostStatus notSimulated(const char* name);
+// The common path of a call declared but not simulated: records the violation, returns 9999.
+ZRSIM_API HostStatus notSimulated(const char* name);
 
 }  // namespace zrsim
 

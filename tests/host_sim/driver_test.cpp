@@ -443,16 +443,16 @@ TEST_F(DriverTest, TextListsAreAddressedByPosition)
 
 // ---- Fault hooks -------------------------------------------------------------------------------
 
+// Every call is simulated today, so the stubs' common path is driven directly: a later call
+// declared before it is simulated must fail the test that reaches it, with its name.
 TEST(DriverViolations, CallThatIsNotSimulatedFailsLoudly)
 {
     zrsim::reset();
-    Context& ctx = zrsim::apply(probeEffect("unsimulated"), {}, nullptr);
-    EXPECT_EQ(zrsim::closeDialog(ctx, true), 9999);
+    EXPECT_EQ(zrsim::notSimulated("SAA_someLaterCall"), 9999);
     ASSERT_EQ(zrsim::violations().size(), 1u);
-    EXPECT_EQ(zrsim::violations()[0], "SAA_elementLoad: not simulated");
-    EXPECT_TRUE(ctx.cleanedUp);
-    EXPECT_EQ(zrsim::liveBlocks(), 0);
+    EXPECT_EQ(zrsim::violations()[0], "SAA_someLaterCall: not simulated");
     zrsim::reset();
+    EXPECT_TRUE(zrsim::violations().empty());
 }
 
 // A greyed, disabled or hidden item is out of the user's reach: acting on it is the test's error,

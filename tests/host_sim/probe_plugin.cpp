@@ -158,12 +158,6 @@ extern "C" ZR_EXPORT HostStatus initProbe(CustomContext context)
         std::free(scratch);
     }
     if (std::strcmp(mode, "curve") == 0) return watchCountCurve(context);
-    if (std::strcmp(mode, "unsimulated") == 0) {
-        ProbeRecord* rec = nullptr;
-        if ((st = SAA_customContextGetInstanceData(context, reinterpret_cast<void**>(&rec))) != 0) return st;
-        ElementHandle loaded;
-        return SAA_elementLoad(0, &rec->scene, "probe", &loaded);
-    }
     return 0;
 }
 
