@@ -85,6 +85,7 @@ HostStatus invoke(Context& context, int16_t state, int32_t resultIndex, Call&& c
     h.running.pop_back();
     context.state = outerState;
     context.resultIndex = outerIndex;
+    if (h.running.empty()) settleRemovals();
     if (h.running.empty()) flushCurveCallbacks();
     return status;
 }

@@ -204,6 +204,8 @@ struct ElementRef {
     bool operator==(const ElementRef& o) const { return chapter == o.chapter && id == o.id; }
 };
 
+struct RelationIndex;   // the host's lookups over Scene::relations, kept by relation_index.cpp
+
 struct PlayControl {
     int32_t start = 1, end = 100, current = 1;
     float rate = 24.0f;
@@ -235,6 +237,8 @@ struct Scene {
     int32_t nextRelationId = 1;
     std::unordered_map<int32_t, int32_t> keyCurve;  // key id -> curve id
     std::vector<Relation> relations;
+    std::shared_ptr<RelationIndex> relationIndex;  // follows `relations`; see relation_index.h
+    std::vector<int32_t> childListsToSettle;       // parents whose `children` still list destroyed models
     std::vector<ElementRef> selection;
     int32_t selectMode = 0;
     PlayControl play;

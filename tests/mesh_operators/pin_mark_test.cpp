@@ -244,6 +244,10 @@ TEST_F(PinMarkTest, TaggingAVertexMakesItsCubeAndUntaggingDestroysIt)
     ASSERT_EQ(update(ctx), 0);
     EXPECT_TRUE(tagCubes().empty());
     EXPECT_FALSE(cube.alive);
+    // Once the update has returned, the scene's lists hold nothing of the destroyed cube.
+    EXPECT_TRUE(tagNull()->children.empty());
+    ASSERT_EQ(scene().relations.size(), 1u);
+    EXPECT_EQ(scene().relations[0].bId, tagNull()->id);
 }
 
 TEST_F(PinMarkTest, CubesSitOnTheVerticesInGlobalSpace)
