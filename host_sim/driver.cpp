@@ -240,6 +240,12 @@ HostStatus runEntry(Context& context, const std::string& phase, int32_t state, i
     return status;
 }
 
+HostStatus runAsEntry(Context& context, const std::string& phase, const std::function<HostStatus()>& code)
+{
+    if (context.cleanedUp) return kRefused;
+    return invoke(context, usualState(phase), 0, code);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The effect's life.
 

@@ -33,14 +33,17 @@ void clear(RelationIndex& index)
 
 }  // namespace
 
+// Ids run in sequence, so each word is mixed in fully before the next one joins.
 size_t RelationIndex::PairHash::operator()(const PairKey& k) const
 {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = 0;
     for (int32_t v : {k.aChapter, k.aId, k.bChapter, k.bId, k.type}) {
-        h ^= static_cast<uint32_t>(v);
-        h *= 1099511628211ull;
+        h = (h ^ static_cast<uint32_t>(v)) + 0x9e3779b97f4a7c15ull;
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+        h ^= h >> 31;
     }
-    return static_cast<size_t>(h ^ (h >> 32));
+    return static_cast<size_t>(h);
 }
 
 uint64_t elementKey(ElementRef e)

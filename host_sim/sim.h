@@ -457,6 +457,9 @@ ZRSIM_API HostStatus removeInstance(Context& context);
 // Runs one entry point ("setup", "init", "update", "edit", "save", "cleanup") directly, with the
 // given state (-1: the usual one) and result index.
 ZRSIM_API HostStatus runEntry(Context& context, const std::string& phase, int32_t state = -1, int32_t resultIndex = 0);
+// Runs code as the context's plug-in code of that phase (the context is the running one), for
+// benchmarks and tests that make a plug-in's host calls themselves and must be treated alike.
+ZRSIM_API HostStatus runAsEntry(Context& context, const std::string& phase, const std::function<HostStatus()>& code);
 ZRSIM_API bool hasEntry(const Context& context, const std::string& phase);
 ZRSIM_API Dialog* openDialog(Context& context);
 ZRSIM_API HostStatus goToFrame(int32_t frame);  // sets tau and updates every live operator
