@@ -66,6 +66,7 @@ TEST_F(MeshRefreshTest, ChoosesTheFirstMeshWithAFace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        zrtest::cleanupAll();   // the last case's operator, as closing its scene would
         zrsim::reset();
         std::vector<Element*> selection;
         for (size_t i = 0; i < c.selection.size(); ++i) {

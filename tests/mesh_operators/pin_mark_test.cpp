@@ -164,6 +164,7 @@ TEST_F(PinMarkTest, WatchesModelsOfTheKindsThatHaveVertices)
 {
     for (int32_t type = 0; type <= 11; ++type) {
         SCOPED_TRACE("model type " + std::to_string(type));
+        zrtest::cleanupAll();   // the last case's operator, as closing its scene would
         zrsim::reset();
         const bool taken = type == 1 || type == 2 || type == 4 || type == 6 || type == 9 || type == 10;
         zrsim::Context& ctx = applyTo({&addMesh(scene(), "model", {0, 1, 0, 0}, type)});

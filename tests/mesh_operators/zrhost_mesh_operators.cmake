@@ -13,6 +13,8 @@ file(WRITE "${WORK_DIR}/tagged_mesh.json" [=[
    "tags": [0, 1, 0, 1], "polygons": [[0, 1, 3, 2]], "statics": {"translationX": 2.0}}]},
  "selection": [["model", "mesh"]]}
 ]=])
+# Loading an empty scene at the end cleans the operators up, as closing the scene would.
+file(WRITE "${WORK_DIR}/empty.json" "{}")
 file(WRITE "${WORK_DIR}/mesh_operators.json" "{\"description\": \"mesh operators over a save and reload\",
  \"steps\": [
   {\"do\": \"load\", \"scene\": \"tagged_mesh.json\"},
@@ -22,7 +24,8 @@ file(WRITE "${WORK_DIR}/mesh_operators.json" "{\"description\": \"mesh operators
   {\"do\": \"save\", \"scene\": \"marked.json\"},
   {\"do\": \"load\", \"scene\": \"marked.json\"},
   {\"do\": \"go_to_frame\", \"frame\": 3},
-  {\"do\": \"print_scene\"}]}
+  {\"do\": \"print_scene\"},
+  {\"do\": \"load\", \"scene\": \"empty.json\"}]}
 ")
 
 execute_process(COMMAND ${EMULATOR} "${ZRHOST}" mesh_operators.json --out "${WORK_DIR}"
