@@ -70,14 +70,6 @@ Relation* indexedPair(Scene& scene, ElementRef a, ElementRef b, int32_t type)
     return &scene.relations[it->second];
 }
 
-bool pairRemoved(const Scene& scene, const Relation& relation)
-{
-    if (!scene.relationIndex || scene.relations.empty()) return false;
-    const RelationIndex& index = *scene.relationIndex;
-    size_t position = static_cast<size_t>(&relation - scene.relations.data());
-    return position < index.indexed && index.removed[position] != 0;
-}
-
 std::vector<size_t> pairPositionsOf(Scene& scene, ElementRef e)
 {
     std::vector<size_t> out;

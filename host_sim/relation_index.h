@@ -6,8 +6,9 @@
 // while plug-in code runs is only marked here and leaves the vector when the outermost plug-in
 // call returns (settleRemovals), because erasing from the middle of a long vector at each removal
 // made a plug-in that destroys many related elements quadratic; outside plug-in code it leaves at
-// once. Host code that walks Scene::relations itself during a plug-in call skips marked pairs
-// with pairRemoved.
+// once. So Scene::relations is walked directly only outside plug-in calls (scene files, zrhost,
+// tests); host code that may run under one goes through this index, apart from a destroyed
+// activation curve unhooking itself from its pair, which touches no other.
 #ifndef ZR_HOST_SIM_RELATION_INDEX_H
 #define ZR_HOST_SIM_RELATION_INDEX_H
 
@@ -48,8 +49,6 @@ uint64_t elementKey(ElementRef e);
 
 // The live pair (a, b, type), or null.
 Relation* indexedPair(Scene& scene, ElementRef a, ElementRef b, int32_t type);
-
-bool pairRemoved(const Scene& scene, const Relation& relation);
 
 // Calls f(relation) for every live pair whose A (kA) or B (kB) element is e, in creation order.
 template <class F>

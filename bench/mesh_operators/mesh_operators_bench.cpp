@@ -161,6 +161,16 @@ MarkScene buildMarks(const benchmark::State& state)
     return m;
 }
 
+// After the last update exactly the tagged vertices have a cube, or the run measured something else.
+void checkCubes(benchmark::State& state, const MarkScene& m)
+{
+    int64_t cubes = 0;
+    for (auto& slot : zrsim::currentScene().elements[kChapterModel])
+        if (slot && slot->alive && slot->name == "TagCube") ++cubes;
+    state.counters["cubes"] = static_cast<double>(cubes);
+    if (cubes != m.tagged) state.SkipWithError("the cubes do not match the tags");
+}
+
 void nextRound(benchmark::State& state, MarkScene* m)
 {
     if (state.range(2) == 0) return;
@@ -180,6 +190,7 @@ void BM_UpdatePinMarked(benchmark::State& state)
         nextRound(state, &m);
         if (zrsim::runEntry(*m.context, "update") != 0) state.SkipWithError("update failed");
     }
+    checkCubes(state, m);
     state.SetItemsProcessed(state.iterations() * m.tagged);
 }
 
@@ -266,6 +277,7 @@ void BM_UpdatePinMarkedBaseline(benchmark::State& state)
         nextRound(state, &m);
         if (update() != 0) state.SkipWithError("baseline failed");
     }
+    checkCubes(state, m);
     state.SetItemsProcessed(state.iterations() * m.tagged);
 }
 
