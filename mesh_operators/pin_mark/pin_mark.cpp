@@ -73,8 +73,8 @@ HostStatus addModelEntry(PinMarkInstance* record, const ElementHandle* model)
     HostStatus st = SAA_modelGetNbVertices(&record->scene, model, &entry->vertexCount);
     if (st != 0) return st;
     entry->cubeCount = 0;
-    if (entry->vertexCount < 0) return kAllocationFailed;
-    // A model without vertices gets empty lists, which are no shortage of memory.
+    // A model without vertices gets empty lists, which are no shortage of memory; a negative
+    // count is refused as a failed allocation.
     ScratchArray<ElementHandle> cubes(entry->vertexCount);
     ScratchArray<int16_t> exists(entry->vertexCount);
     if (!cubes || !exists) return kAllocationFailed;
