@@ -5,7 +5,7 @@
 //   updateMrf against one bare SAA_meshComputeNormals: within 2x, flat from 1k to 1M vertices.
 //   updatePinMarked against the same calls made here into per-update lists: within 1.5x; 10x the
 //   vertices or the tagged vertices costs at most about 11x.
-//   initPinMarked reloading 10k and 100k saved cubes: linear.
+//   initPinMarked reloading 10k to 300k saved cubes: linear.
 #include "sim.h"
 
 #include <benchmark/benchmark.h>
@@ -375,8 +375,15 @@ void BM_ReloadPinMarkedBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ReloadPinMarked)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReloadPinMarkedBaseline)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// 30k and 300k beside 10k and 100k: the step from a scene that fits the caches to one that does
+// not costs more than 10x in the host alone, and 300k against 30k shows whether it stays linear.
+void reloadArguments(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ReloadPinMarked)->Apply(reloadArguments);
+BENCHMARK(BM_ReloadPinMarkedBaseline)->Apply(reloadArguments);
 
 // ---------------------------------------------------------------------------------------------
 // Ratios, printed after the usual report: each case against its baseline, and each case against
@@ -386,9 +393,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+        // With --benchmark_repetitions the median stands for the case, since a shared machine
+        // slows single runs unevenly; otherwise the one run does.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
                 times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override

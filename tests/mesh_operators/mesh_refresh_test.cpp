@@ -199,6 +199,7 @@ TEST_F(MeshRefreshTest, UpdateAndCleanupPassEveryHostFailureBack)
                                                          cleanupFetch);
     EXPECT_EQ(cleanup.status, 0);
     EXPECT_EQ(zrtest::sweepAllocations(setup, [&] { return zrsim::runEntry(*ctx, "update"); }).allocations, 0u);
+    EXPECT_EQ(zrtest::sweepAllocations(setup, [&] { return zrsim::removeInstance(*ctx); }).allocations, 0u);
 }
 
 }  // namespace

@@ -569,6 +569,7 @@ TEST_F(PinMarkTest, UpdateLeavesAFailedVertexForTheNextUpdate)
     EXPECT_EQ(zrtest::sweepAllocations(setup, run).allocations, 4u);   // flags and points of each model
     zrtest::sweepHostCalls(setup, [&] { return zrsim::removeInstance(*s.ctx); }, zrtest::expectInjected(),
                            zrtest::kInjectedStatus, recordFetch);
+    EXPECT_EQ(zrtest::sweepAllocations(setup, [&] { return zrsim::removeInstance(*s.ctx); }).allocations, 0u);
 }
 
 TEST_F(PinMarkTest, AFailedAttachFreesTheRecordAndCleanupFindsNone)
@@ -579,7 +580,19 @@ TEST_F(PinMarkTest, AFailedAttachFreesTheRecordAndCleanupFindsNone)
     EXPECT_EQ(st, zrtest::kInjectedStatus);
     EXPECT_TRUE(ctx.cleanedUp);
     EXPECT_EQ(zrsim::liveBlocks(), 0);
+}
 
+// The host may call an entry point of a context that holds no record (its init never ran or lost
+// it): update reports the missing record, cleanup has nothing to release and succeeds.
+TEST_F(PinMarkTest, WithoutARecordUpdateGives95AndCleanupSucceeds)
+{
+    zrsim::Context& ctx = zrsim::openContext(markEffect(), {});
+    ctx.library = zrsim::loadLibrary(markEffect().library);
+    ASSERT_NE(ctx.library, nullptr);
+    EXPECT_EQ(update(ctx), 95);
+    EXPECT_EQ(zrsim::runEntry(ctx, "cleanup"), 0);
+    for (const zrsim::CallRecord& c : zrsim::callLog())
+        EXPECT_EQ(c.name, "SAA_customContextGetInstanceData") << "nothing but the record fetches";
 }
 
 }  // namespace
