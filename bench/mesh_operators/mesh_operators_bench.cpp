@@ -107,8 +107,6 @@ void BM_UpdateMrfBaseline(benchmark::State& state)
         if (SAA_meshComputeNormals(&r.scene, &r.mesh, 2, 0) != 0) state.SkipWithError("normals failed");
 }
 
-BENCHMARK(BM_UpdateMrf)->Arg(1000)->Arg(1000000);
-BENCHMARK(BM_UpdateMrfBaseline)->Arg(1000)->Arg(1000000);
 
 // ---------------------------------------------------------------------------------------------
 // The tagged-vertex operator.
@@ -281,16 +279,6 @@ void BM_UpdatePinMarkedBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * m.tagged);
 }
 
-void markArguments(benchmark::internal::Benchmark* b)
-{
-    for (int64_t churn : {0, 1})
-        for (int64_t perThousand : {10, 100})
-            for (int64_t n : {10000, 100000, 1000000}) b->Args({n, perThousand, churn});
-    b->ArgNames({"vertices", "tagged_per_1000", "churn"})->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_UpdatePinMarked)->Apply(markArguments);
-BENCHMARK(BM_UpdatePinMarkedBaseline)->Apply(markArguments);
 
 // ---------------------------------------------------------------------------------------------
 // Reload: init finds the TagNull as its result and destroys the n cubes saved under it.
@@ -375,15 +363,42 @@ void BM_ReloadPinMarkedBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// 30k and 300k beside 10k and 100k: the step from a scene that fits the caches to one that does
-// not costs more than 10x in the host alone, and 300k against 30k shows whether it stays linear.
-void reloadArguments(benchmark::internal::Benchmark* b)
+
+// ---------------------------------------------------------------------------------------------
+// Each case is registered right before its baseline, so that the two run in the same state of
+// the machine and of the process heap: run after every case of the operator, the baselines
+// found a heap the large scenes had left scattered and ran slower for it.
+
+typedef void (*BenchFunction)(benchmark::State&);
+
+void registerPairs(const char* name, BenchFunction operatorCase, BenchFunction baseline,
+                   const std::vector<std::vector<int64_t>>& arguments, const std::vector<std::string>& argNames,
+                   benchmark::TimeUnit unit)
 {
-    b->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+    const std::string baselineName = std::string(name) + "Baseline";
+    for (const std::vector<int64_t>& args : arguments)
+        for (auto* b : {benchmark::RegisterBenchmark(name, operatorCase),
+                        benchmark::RegisterBenchmark(baselineName.c_str(), baseline)}) {
+            b->Args(args)->Unit(unit);
+            if (!argNames.empty()) b->ArgNames(argNames);
+        }
 }
 
-BENCHMARK(BM_ReloadPinMarked)->Apply(reloadArguments);
-BENCHMARK(BM_ReloadPinMarkedBaseline)->Apply(reloadArguments);
+void registerCases()
+{
+    registerPairs("BM_UpdateMrf", BM_UpdateMrf, BM_UpdateMrfBaseline, {{1000}, {1000000}}, {},
+                  benchmark::kNanosecond);
+    std::vector<std::vector<int64_t>> marks;
+    for (int64_t churn : {0, 1})
+        for (int64_t perThousand : {10, 100})
+            for (int64_t n : {10000, 100000, 1000000}) marks.push_back({n, perThousand, churn});
+    registerPairs("BM_UpdatePinMarked", BM_UpdatePinMarked, BM_UpdatePinMarkedBaseline, marks,
+                  {"vertices", "tagged_per_1000", "churn"}, benchmark::kMillisecond);
+    // 30k and 300k beside 10k and 100k: going from a scene that fits the caches to one that does
+    // not costs more than 10x in the host alone; 300k against 30k shows whether it stays linear.
+    registerPairs("BM_ReloadPinMarked", BM_ReloadPinMarked, BM_ReloadPinMarkedBaseline,
+                  {{10000}, {30000}, {100000}, {300000}}, {}, benchmark::kMillisecond);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Ratios, printed after the usual report: each case against its baseline, and each case against
@@ -452,6 +467,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    registerCases();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
