@@ -87,6 +87,7 @@ HostStatus invoke(Context& context, int16_t state, int32_t resultIndex, Call&& c
     h.running.pop_back();
     context.state = outerState;
     context.resultIndex = outerIndex;
+    if (h.running.empty()) settleRemovals();
     if (h.running.empty()) flushCurveCallbacks();
     return status;
 }
@@ -246,6 +247,12 @@ HostStatus runEntry(Context& context, const std::string& phase, int32_t state, i
     HostStatus status = invoke(context, s, resultIndex, [&] { return entry(handle); });
     if (phase == "cleanup") markCleanedUp(context);
     return status;
+}
+
+HostStatus runAsEntry(Context& context, const std::string& phase, const std::function<HostStatus()>& code)
+{
+    if (context.cleanedUp) return kRefused;
+    return invoke(context, usualState(phase), 0, code);
 }
 
 void updateRunningInstance(const Scene& scene)

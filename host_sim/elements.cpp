@@ -2,6 +2,7 @@
 // and wire display state. See README: elements and user data, selection.
 #include "content_calls.h"
 #include "host_state.h"
+#include "relation_index.h"
 #include "transforms.h"
 
 #include <algorithm>
@@ -83,13 +84,10 @@ void destroyElement(Scene& scene, Element& element)
 
     // Relation pairs it is in, with their activation curves.
     std::vector<int32_t> relationCurves;
-    auto in = [&](const Relation& r) {
-        return (r.aChapter == element.chapter && r.aId == element.id) ||
-               (r.bChapter == element.chapter && r.bId == element.id);
-    };
-    for (const Relation& r : scene.relations)
-        if (in(r) && r.activation) relationCurves.push_back(r.activation);
-    scene.relations.erase(std::remove_if(scene.relations.begin(), scene.relations.end(), in), scene.relations.end());
+    for (size_t position : pairPositionsOf(scene, {element.chapter, element.id})) {
+        if (scene.relations[position].activation) relationCurves.push_back(scene.relations[position].activation);
+        removePairAt(scene, position);
+    }
     for (int32_t id : relationCurves)
         if (Element* c = findElement(scene, kChapterCurve, id)) destroyCurve(scene, *c);
 
@@ -98,20 +96,49 @@ void destroyElement(Scene& scene, Element& element)
     scene.selection.erase(std::remove(scene.selection.begin(), scene.selection.end(), self), scene.selection.end());
 
     // The hierarchy: children become roots and keep their place in the world.
+    // The list is taken first, so that each child's detaching finds it empty instead of searching it.
     if (element.chapter == kChapterModel) {
-        std::vector<int32_t> children = element.children;
+        std::vector<int32_t> children;
+        children.swap(element.children);
         for (int32_t id : children)
             if (Element* c = findElement(scene, kChapterModel, id)) setParent(scene, *c, nullptr);
         if (Element* p = findElement(scene, kChapterModel, element.parent)) {
-            auto& list = p->children;
-            list.erase(std::remove(list.begin(), list.end(), element.id), list.end());
+            std::vector<int32_t>& parents = scene.childListsToSettle;
+            if (parents.empty() || parents.back() != p->id) parents.push_back(p->id);
         }
         element.parent = 0;
-        element.children.clear();
     }
 
     element.userData.clear();
     element.alive = false;
+    settleRemovalsOutsidePlugins(scene);
+}
+
+void settleRemovals(Scene& scene)
+{
+    compactRelations(scene);
+    std::vector<int32_t>& parents = scene.childListsToSettle;
+    if (parents.empty()) return;
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (int32_t id : parents) {
+        Element* p = findElement(scene, kChapterModel, id);
+        if (!p) continue;
+        auto gone = [&](int32_t child) { return findElement(scene, kChapterModel, child) == nullptr; };
+        p->children.erase(std::remove_if(p->children.begin(), p->children.end(), gone), p->children.end());
+    }
+    parents.clear();
+}
+
+void settleRemovals()
+{
+    for (auto& scene : host().scenes)
+        if (scene) settleRemovals(*scene);
+}
+
+void settleRemovalsOutsidePlugins(Scene& scene)
+{
+    if (host().running.empty()) settleRemovals(scene);
 }
 
 }  // namespace zrsim

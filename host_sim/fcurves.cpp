@@ -437,8 +437,9 @@ void destroyCurve(Scene& scene, Element& curveElement)
     if (Element* switched = findElement(scene, kChapterCurve, curve.activationOf)) {
         if (switched->curve.activation == curveElement.id) switched->curve.activation = 0;
     }
-    for (Relation& relation : scene.relations)
-        if (relation.id == curve.relationOf && relation.activation == curveElement.id) relation.activation = 0;
+    if (curve.relationOf != 0)
+        for (Relation& relation : scene.relations)
+            if (relation.id == curve.relationOf && relation.activation == curveElement.id) relation.activation = 0;
     for (const auto& entry : curve.keys) scene.keyCurve.erase(entry.first);
     KeyOrder().swap(curve.order);
     std::unordered_map<int32_t, Key>().swap(curve.keys);

@@ -3,6 +3,7 @@
 #include "relations.h"
 
 #include "content_calls.h"
+#include "relation_index.h"
 #include "host_state.h"
 #include "transforms.h"
 
@@ -19,16 +20,9 @@ constexpr int32_t kRelationTexture = 301;   // a 2D texture put on a model
 
 ElementRef refOf(const Element& e) { return {e.chapter, e.id}; }
 
-bool pairIs(const Relation& r, ElementRef a, ElementRef b, int32_t type)
-{
-    return r.type == type && r.aChapter == a.chapter && r.aId == a.id && r.bChapter == b.chapter && r.bId == b.id;
-}
-
 Relation* findPair(Scene& scene, ElementRef a, ElementRef b, int32_t type)
 {
-    for (Relation& r : scene.relations)
-        if (pairIs(r, a, b, type)) return &r;
-    return nullptr;
+    return indexedPair(scene, a, b, type);
 }
 
 // The nA x nB pairs named by two handle lists, A-major, as element references.
@@ -88,11 +82,10 @@ HostStatus relatedElements(Scene& scene, const ElementHandle* handle, int32_t fl
     HostStatus st = resolveElement(scene, handle, &e);
     if (st != 0) return st;
     if (flag != 0 && flag != 1) return kBadCount;
-    for (const Relation& r : scene.relations) {
-        if (r.type != type) continue;
-        if (flag == 0 && r.bChapter == e->chapter && r.bId == e->id) out->push_back({r.aChapter, r.aId});
-        if (flag == 1 && r.aChapter == e->chapter && r.aId == e->id) out->push_back({r.bChapter, r.bId});
-    }
+    forEachPairOf(scene, refOf(*e), flag == 0 ? PairSide::kB : PairSide::kA, [&](const Relation& r) {
+        if (r.type != type) return;
+        out->push_back(flag == 0 ? ElementRef{r.aChapter, r.aId} : ElementRef{r.bChapter, r.bId});
+    });
     return 0;
 }
 
@@ -245,12 +238,11 @@ Mat4 applyModelRelations(const Scene& scene, const Element& model, const Mat4& u
     evaluationStack().push_back(refOf(model));
     Pose pose = decompose(unconstrained);
     bool changed = false;
-    for (const Relation& r : scene.relations) {
-        if (r.bChapter != model.chapter || r.bId != model.id) continue;
-        if (r.type != kRelationPosition && r.type != kRelationRotation && r.type != kRelationScaling) continue;
-        if (!relationActs(scene, r, time)) continue;
+    forEachPairOf(scene, refOf(model), PairSide::kB, [&](const Relation& r) {
+        if (r.type != kRelationPosition && r.type != kRelationRotation && r.type != kRelationScaling) return;
+        if (!relationActs(scene, r, time)) return;
         Element* a = findElement(const_cast<Scene&>(scene), r.aChapter, r.aId);
-        if (!a || onStack(refOf(*a))) continue;
+        if (!a || onStack(refOf(*a))) return;
         if (r.type == kRelationPosition) {
             pose.translation = globalPosition(scene, *a);
         } else {
@@ -261,7 +253,7 @@ Mat4 applyModelRelations(const Scene& scene, const Element& model, const Mat4& u
                 pose.scaling = source.scaling;
         }
         changed = true;
-    }
+    });
     evaluationStack().pop_back();
     return changed ? compose(pose) : unconstrained;
 }
@@ -272,14 +264,13 @@ bool relatedCameraTarget(const Scene& scene, const Element& camera, int32_t type
     const double time = evaluationTime(scene);
     evaluationStack().push_back(refOf(camera));
     bool found = false;
-    for (const Relation& r : scene.relations) {
-        if (r.type != type || r.bChapter != camera.chapter || r.bId != camera.id) continue;
-        if (!relationActs(scene, r, time)) continue;
+    forEachPairOf(scene, refOf(camera), PairSide::kB, [&](const Relation& r) {
+        if (r.type != type || !relationActs(scene, r, time)) return;
         Element* a = findElement(const_cast<Scene&>(scene), r.aChapter, r.aId);
-        if (!a || onStack(refOf(*a))) continue;
+        if (!a || onStack(refOf(*a))) return;
         *target = globalPosition(scene, *a);
         found = true;
-    }
+    });
     evaluationStack().pop_back();
     return found;
 }
@@ -312,15 +303,14 @@ extern "C" HostStatus SAA_relationDestroy(SceneHandle* scene, int32_t n_a, const
         std::vector<Relation*> found;
         st = existingPairs(*s, list, type, &found);
         if (st != 0) return st;
-        std::vector<int32_t> ids, curves;
+        std::vector<int32_t> curves;
         for (Relation* r : found) {
-            ids.push_back(r->id);
             if (r->activation) curves.push_back(r->activation);
+            removePairAt(*s, static_cast<size_t>(r - s->relations.data()));
         }
-        auto named = [&](const Relation& r) { return std::find(ids.begin(), ids.end(), r.id) != ids.end(); };
-        s->relations.erase(std::remove_if(s->relations.begin(), s->relations.end(), named), s->relations.end());
         for (int32_t id : curves)
             if (Element* c = findElement(*s, kChapterCurve, id)) destroyCurve(*s, *c);
+        settleRemovalsOutsidePlugins(*s);
         return HostStatus(0);
     }, std::to_string(type));
 }

@@ -206,6 +206,8 @@ struct ElementRef {
     bool operator==(const ElementRef& o) const { return chapter == o.chapter && id == o.id; }
 };
 
+struct RelationIndex;   // the host's lookups over Scene::relations, kept by relation_index.cpp
+
 struct PlayControl {
     int32_t start = 1, end = 100, current = 1;
     float rate = 24.0f;
@@ -237,6 +239,8 @@ struct Scene {
     int32_t nextRelationId = 1;
     std::unordered_map<int32_t, int32_t> keyCurve;  // key id -> curve id
     std::vector<Relation> relations;
+    std::shared_ptr<RelationIndex> relationIndex;  // follows `relations`; see relation_index.h
+    std::vector<int32_t> childListsToSettle;       // parents whose `children` still list destroyed models
     std::vector<ElementRef> selection;
     int32_t selectMode = 0;
     PlayControl play;
@@ -467,6 +471,9 @@ ZRSIM_API HostStatus removeInstance(Context& context);
 // Runs one entry point ("setup", "init", "update", "edit", "save", "cleanup") directly, with the
 // given state (-1: the usual one) and result index.
 ZRSIM_API HostStatus runEntry(Context& context, const std::string& phase, int32_t state = -1, int32_t resultIndex = 0);
+// Runs code as the context's plug-in code of that phase (the context is the running one), for
+// benchmarks and tests that make a plug-in's host calls themselves and must be treated alike.
+ZRSIM_API HostStatus runAsEntry(Context& context, const std::string& phase, const std::function<HostStatus()>& code);
 ZRSIM_API bool hasEntry(const Context& context, const std::string& phase);
 ZRSIM_API Dialog* openDialog(Context& context);
 ZRSIM_API HostStatus goToFrame(int32_t frame);  // sets tau and updates every live operator

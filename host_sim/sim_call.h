@@ -64,6 +64,13 @@ void setEmpty(ElementHandle* handle);
 // Element removal with everything that hangs on it (curves, user data, relations, selection).
 void destroyElement(Scene& scene, Element& element);
 
+// Removals made while plug-in code runs leave the scene's relation and child lists only when the
+// outermost plug-in call returns, so that destroying many elements costs each of them once; see
+// relation_index.h. Outside plug-in code they are settled at once.
+void settleRemovals();                                // every scene, when plug-in code returns
+void settleRemovals(Scene& scene);
+void settleRemovalsOutsidePlugins(Scene& scene);      // at once unless plug-in code is running
+
 // Curve removal with its activation curve and keys. It detaches the curve from what it hangs on
 // (its owner's channel map, the curve or relation it switches), so a caller walking an owner's
 // channel map walks a copy.

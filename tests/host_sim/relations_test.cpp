@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -254,6 +255,51 @@ TEST_F(RelationsTest, CameraPairsGiveTheirTargetsPosition)
     ASSERT_TRUE(zrsim::relatedCameraTarget(scene(), cam, 1116, &target));
     EXPECT_DOUBLE_EQ(target.z, -5.0);
     EXPECT_FALSE(zrsim::relatedCameraTarget(scene(), cam, 1111, &target));
+}
+
+// Removals made by plug-in code are not seen by any later lookup of that code, and leave the lists
+// once it returns; pairs that a scene builder appends directly are found like created ones.
+TEST_F(RelationsTest, RemovalsInPluginCodeAreGoneAtOnceForItAndFromTheListsAfterIt)
+{
+    Element& material = zrsim::addMaterial(scene(), "paint");
+    Element& parent = zrsim::addModel(scene(), "parent");
+    std::vector<Element*> models;
+    for (int i = 0; i < 4; ++i) models.push_back(&zrsim::addModel(scene(), "m" + std::to_string(i), 0, &parent));
+    zrsim::Relation direct;
+    direct.id = scene().nextRelationId++;
+    direct.aChapter = material.chapter;
+    direct.aId = material.id;
+    direct.bChapter = models[0]->chapter;
+    direct.bId = models[0]->id;
+    direct.type = 300;
+    scene().relations.push_back(direct);
+    for (int i = 1; i < 4; ++i) ASSERT_EQ(create({&material}, {models[static_cast<size_t>(i)]}, 300), 0);
+    EXPECT_EQ(create({&material}, {models[0]}, 300), 1) << "the appended pair is found";
+
+    HostStatus st = 0;
+    // The probe's setup leaves its dialog open, so its context stays for the code run in it.
+    zrsim::Context& ctx = zrsim::apply(zrtest::makeEffect("zr_probe", "Probe",
+                                                          {{"MODE", zrsim::Value::ofString("plain"), 0},
+                                                           {"COUNT", zrsim::Value::ofInt(0), 3}}),
+                                       {}, &st);
+    ASSERT_EQ(st, 0);
+    HostStatus inside = zrsim::runAsEntry(ctx, "update", [&] {
+        SceneHandle s = sh();
+        ElementHandle gone = h(*models[1]);
+        EXPECT_EQ(SAA_elementDestroy(&s, &gone), 0);
+        EXPECT_EQ(related(material, 1, 300), (std::vector<int32_t>{models[0]->id, models[2]->id, models[3]->id}));
+        EXPECT_EQ(create({&material}, {models[2]}, 300), 1);
+        ElementHandle p = h(parent);
+        int32_t n = 0;
+        EXPECT_EQ(SAA_modelGetNbChildren(&s, &p, &n), 0);
+        EXPECT_EQ(n, 3);
+        return HostStatus(0);
+    });
+    EXPECT_EQ(inside, 0);
+    ASSERT_EQ(scene().relations.size(), 3u);
+    EXPECT_EQ(scene().relations[1].bId, models[2]->id);
+    EXPECT_EQ(parent.children, (std::vector<int32_t>{models[0]->id, models[2]->id, models[3]->id}));
+    EXPECT_EQ(related(material, 1, 300), (std::vector<int32_t>{models[0]->id, models[2]->id, models[3]->id}));
 }
 
 }  // namespace
