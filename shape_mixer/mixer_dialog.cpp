@@ -124,6 +124,18 @@ HostStatus showRows(CustomContext context, int32_t first, int32_t end, int16_t s
     return 0;
 }
 
+// An expression created or deleted: its row's intensity and name, the slot, the row's items.
+HostStatus setExpressionRow(CustomContext context, BlendInstance* instance, int32_t k, float intensity,
+                            const char* name, bool active)
+{
+    const int32_t* row = expressionRows.rows[k];
+    if (SAA_dialogitemSetFloatValue(context, row[kExpressionIntensity1], intensity) != 0) return badResult();
+    if (SAA_dialogitemSetStringValue(context, row[kExpressionName], 0, name) != 0) return badResult();
+    if (setSlotName(&instance->expressions[k], name) != 0) return kMixerRefused;
+    instance->expressions[k].active = active ? 1 : 0;
+    return enableExpressionRow(context, instance, k, active);
+}
+
 }  // namespace
 
 char* duplicateText(const char* text)
@@ -332,14 +344,10 @@ HostStatus onExpressionCreate(CustomContext context, int32_t item, void* record)
     if (instance == NULL) return kMixerFailed;
     int32_t k = expressionRowOf(item, kExpressionCreate);
     if (k < 0) return 0;
-    const int32_t* row = expressionRows.rows[k];
-    if (SAA_dialogitemSetFloatValue(context, row[kExpressionIntensity1], 1.0f) != 0) return badResult();
     char name[32];
     snprintf(name, sizeof name, "exprex%d", (int)(k + 1));
-    if (SAA_dialogitemSetStringValue(context, row[kExpressionName], 0, name) != 0) return badResult();
-    if (setSlotName(&instance->expressions[k], name) != 0) return kMixerRefused;
-    instance->expressions[k].active = 1;
-    if (enableExpressionRow(context, instance, k, true) != 0) return badResult();
+    HostStatus st = setExpressionRow(context, instance, k, 1.0f, name, true);
+    if (st != 0) return st;
     // The sliders show the weights at the current frame once; the new expression records them.
     if (refreshWeightSliders(context, instance) != 0) return badResult();
     for (int32_t s = 1; s < dialogShapeEnd(instance); ++s) {
@@ -359,12 +367,8 @@ HostStatus onExpressionDelete(CustomContext context, int32_t item, void* record)
     if (instance == NULL) return kMixerFailed;
     int32_t k = expressionRowOf(item, kExpressionDelete);
     if (k < 0) return 0;
-    const int32_t* row = expressionRows.rows[k];
-    if (SAA_dialogitemSetFloatValue(context, row[kExpressionIntensity1], 0.0f) != 0) return badResult();
-    if (SAA_dialogitemSetStringValue(context, row[kExpressionName], 0, "") != 0) return badResult();
-    if (setSlotName(&instance->expressions[k], "") != 0) return kMixerRefused;
-    instance->expressions[k].active = 0;
-    if (enableExpressionRow(context, instance, k, false) != 0) return badResult();
+    HostStatus st = setExpressionRow(context, instance, k, 0.0f, "", false);
+    if (st != 0) return st;
     for (int32_t s = 0; s < instance->shapeCount; ++s) {
         instance->shapes[s].expressionShares[k][0] = 0.0f;
         instance->shapes[s].expressionShares[k][1] = 0.0f;
