@@ -19,7 +19,6 @@ extern "C" HostStatus SAA_updatelistEvalScene(SceneHandle*, float) { return zrsi
 extern "C" HostStatus SAA_elementLoad(DatabaseHandle, SceneHandle*, const char*, ElementHandle*) { return zrsim::notSimulated("SAA_elementLoad"); }
 
 // ---- Models, nulls, splines, curves, meshes, patches, NURBS, faces, polygons, vertices
-extern "C" HostStatus SAA_meshComputeNormals(SceneHandle*, const ElementHandle*, int32_t, int32_t) { return zrsim::notSimulated("SAA_meshComputeNormals"); }
 
 // ---- Cameras
 
