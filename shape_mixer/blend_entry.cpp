@@ -8,8 +8,9 @@
 #include "shape_mixer/weight_keys.h"
 
 #include <stdlib.h>
+#include <string.h>
 
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {
@@ -84,8 +85,9 @@ HostStatus buildShapesFromSelection(BlendInstance* instance, CustomContext conte
     *existing = s;
     if ((int64_t)n + s > INT32_MAX) return allocFailure();
     // Zeroed, so that a cleanup after any later failure finds plain records.
-    ShapeChannel* records = (ShapeChannel*)calloc((size_t)(n + s), sizeof(ShapeChannel));
+    ShapeChannel* records = (ShapeChannel*)allocArray(n + s, sizeof(ShapeChannel));
     if (records == NULL) return allocFailure();
+    memset(records, 0, (size_t)(n + s) * sizeof(ShapeChannel));
     instance->shapes = records;
     instance->capacity = n + s;
     instance->shapeCount = 0;
@@ -179,8 +181,9 @@ HostStatus rebuildInstance(CustomContext context)
     }
     // The records exist, zeroed, before the count says so: a cleanup after a failure below walks
     // only records that are there.
-    ShapeChannel* records = (ShapeChannel*)calloc((size_t)count, sizeof(ShapeChannel));
+    ShapeChannel* records = (ShapeChannel*)allocArray(count, sizeof(ShapeChannel));
     if (records == NULL) return allocFailure();
+    memset(records, 0, (size_t)count * sizeof(ShapeChannel));
     instance->shapes = records;
     instance->capacity = count;
     if (prepareShapeAnimation(instance) != 0) return badResult();

@@ -10,7 +10,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {
@@ -213,6 +213,7 @@ HostStatus appendShapeChannel(BlendInstance* instance, const ElementHandle* weig
 {
     if (instance->capacity <= instance->shapeCount) {
         int32_t grown = instance->shapeCount + 1;
+        if (grown < 1 || (size_t)grown > SIZE_MAX / sizeof(ShapeChannel)) return allocFailure();
         void* records = realloc(instance->shapes, (size_t)grown * sizeof(ShapeChannel));
         if (records == NULL) return allocFailure();
         instance->shapes = (ShapeChannel*)records;
