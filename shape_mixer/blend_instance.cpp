@@ -145,26 +145,33 @@ HostStatus selectAndFrame(BlendInstance* instance, const ElementHandle* element)
     return 0;
 }
 
+HostStatus readElementName(BlendInstance* instance, const ElementHandle* element, char** name)
+{
+    int32_t length = 0;
+    if (SAA_elementGetNameLength(&instance->scene, element, &length) != 0 || length < 0) return badResult();
+    char* text = (char*)malloc((size_t)length + 1);
+    if (text == NULL) return allocFailure();
+    if (SAA_elementGetName(&instance->scene, element, length + 1, text) != 0) {
+        free(text);
+        return badResult();
+    }
+    text[length] = '\0';
+    *name = text;
+    return 0;
+}
+
 HostStatus nameShapeChannel(BlendInstance* instance, const ElementHandle* model, ShapeChannel* record, int32_t index)
 {
     char* name = NULL;
     if (model != NULL) {
-        int32_t length = 0;
-        if (SAA_elementGetNameLength(&instance->scene, model, &length) != 0) return badResult();
-        if (length < 0) return badResult();
-        name = (char*)malloc((size_t)length + 1);
-        if (name == NULL) return allocFailure();
-        if (SAA_elementGetName(&instance->scene, model, length + 1, name) != 0) {
-            free(name);
-            return badResult();
-        }
-        name[length] = '\0';
+        HostStatus st = readElementName(instance, model, &name);
+        if (st != 0) return st;
     } else {
         char text[32];
-        snprintf(text, sizeof text, "shape%d", (int)index);
-        name = (char*)malloc(strlen(text) + 1);
+        int length = snprintf(text, sizeof text, "shape%d", (int)index);
+        name = (char*)malloc((size_t)length + 1);
         if (name == NULL) return allocFailure();
-        memcpy(name, text, strlen(text) + 1);
+        memcpy(name, text, (size_t)length + 1);
     }
     // Records are named once; a name left from earlier would otherwise be lost.
     free(record->name);

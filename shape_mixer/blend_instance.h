@@ -210,6 +210,9 @@ HostStatus initShapeChannel(ShapeChannel* record);
 // is null.
 HostStatus nameShapeChannel(BlendInstance* instance, const ElementHandle* model, ShapeChannel* record, int32_t index);
 
+// The element's name in a new text the caller releases, read in two calls.
+HostStatus readElementName(BlendInstance* instance, const ElementHandle* element, char** name);
+
 // Shows "Bad Result" at level 3 and gives kMixerRefused: the step every failure passes through.
 HostStatus badResult(void);
 // Shows "Cannot alloc memory" at level 3 and gives kMixerRefused.

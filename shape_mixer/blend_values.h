@@ -8,6 +8,11 @@
 
 #define MIXER_VALUES_TAG "Values"
 
+// Whether a blob read with the swap flag holds exactly the records of shapeCount shapes and the
+// 30 slots, in the current form or the older one, every length within the bytes left and every
+// text ending in its NUL.
+bool valuesBlobFits(const unsigned char* blob, int32_t size, int16_t swap, int32_t shapeCount, bool current);
+
 HostStatus saveBlendValues(BlendInstance* instance, const ElementHandle* icon);
 HostStatus loadBlendValues(BlendInstance* instance, const ElementHandle* icon);
 
