@@ -96,9 +96,10 @@ HostStatus buildShapesFromSelection(BlendInstance* instance, CustomContext conte
 
     initShapeChannel(&instance->shapes[0]);
     if (nameShapeChannel(instance, &instance->reference, &instance->shapes[0], 0) != 0) return badResult();
+    // Record 0 owns its name from here on, so the count takes it in before anything can fail.
+    instance->shapeCount = 1;
     showStatusFormat(kStatusInformation, "Model %s is the reference model", instance->shapes[0].name);
     if (s > 0) {
-        instance->shapeCount = 1;
         while (instance->shapeCount < s) {
             ShapeChannel* record = &instance->shapes[instance->shapeCount];
             initShapeChannel(record);
@@ -107,7 +108,6 @@ HostStatus buildShapesFromSelection(BlendInstance* instance, CustomContext conte
         }
     } else {
         if (addShapeFromModel(instance, &instance->reference, &instance->reference) != 0) return badResult();
-        instance->shapeCount = 1;
     }
     *firstNew = instance->shapeCount;
     if (SAA_customContextAddResult(context, 0, &instance->reference) != 0) return badResult();

@@ -9,7 +9,7 @@
 #include <string.h>
 
 #include "curve_library/user_data.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {

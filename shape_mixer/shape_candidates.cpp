@@ -3,7 +3,7 @@
 #include "shape_mixer/shape_candidates.h"
 
 #include "curve_library/curve_common.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {

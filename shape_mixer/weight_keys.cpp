@@ -6,7 +6,7 @@
 #include <math.h>
 #include <stdlib.h>
 
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {
