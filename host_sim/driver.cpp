@@ -253,7 +253,8 @@ Context& newContext(Scene& scene, const EffectDefinition& definition)
     return context;
 }
 
-Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status)
+// The context of an applied effect before any of its entry points runs.
+Context& preparedContext(const EffectDefinition& definition, const ApplyOptions& options)
 {
     Scene& scene = currentScene();
     Context& context = newContext(scene, definition);
@@ -264,6 +265,24 @@ Context& apply(const EffectDefinition& definition, const ApplyOptions& options, 
     Element& icon = newElement(scene, kChapterIcon,
                                definition.presentedName.empty() ? definition.effect : definition.presentedName);
     context.icon = icon.id;
+    return context;
+}
+
+Context& openContext(const EffectDefinition& definition, const ApplyOptions& options)
+{
+    Context& context = preparedContext(definition, options);
+    context.dialogs.push_back(Dialog{"setup", {}, {}, {}, {}, {}});
+    return context;
+}
+
+CustomContext handleOfContext(const Context& context)
+{
+    return contextHandle(context);
+}
+
+Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status)
+{
+    Context& context = preparedContext(definition, options);
 
     HostStatus result = 0;
     context.library = loadLibrary(definition.library);

@@ -437,6 +437,11 @@ struct ApplyOptions {
 // Applies an effect: runs setup when the library exports it (the dialog then stays open) or
 // goes straight to init. The status is the first non-zero one of the entry points run.
 ZRSIM_API Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status);
+// For tests that call a plug-in's internal operations in process: a context as apply makes it
+// (icon, arguments, custom values, results), with its setup dialog open and no library, running
+// no entry point; removeInstance cleans it up. handleOfContext gives the handle plug-ins see.
+ZRSIM_API Context& openContext(const EffectDefinition& definition, const ApplyOptions& options);
+ZRSIM_API CustomContext handleOfContext(const Context& context);
 ZRSIM_API Context* findContext(int32_t id);
 ZRSIM_API std::vector<Context*> liveContexts();   // not yet cleaned up, in creation order
 

@@ -85,11 +85,7 @@ HostStatus buildShapesFromSelection(BlendInstance* instance, CustomContext conte
     *existing = s;
     if ((int64_t)n + s > INT32_MAX) return allocFailure();
     // Zeroed, so that a cleanup after any later failure finds plain records.
-    ShapeChannel* records = (ShapeChannel*)allocArray(n + s, sizeof(ShapeChannel));
-    if (records == NULL) return allocFailure();
-    memset(records, 0, (size_t)(n + s) * sizeof(ShapeChannel));
-    instance->shapes = records;
-    instance->capacity = n + s;
+    if (allocShapeChannels(instance, n + s) != 0) return kMixerRefused;
     instance->shapeCount = 0;
     if (initBlendInstance(instance, n + s) != 0) return badResult();
     if (SAA_modelGetType(scene, &instance->reference, &instance->modelKind) != 0) return badResult();
@@ -181,11 +177,7 @@ HostStatus rebuildInstance(CustomContext context)
     }
     // The records exist, zeroed, before the count says so: a cleanup after a failure below walks
     // only records that are there.
-    ShapeChannel* records = (ShapeChannel*)allocArray(count, sizeof(ShapeChannel));
-    if (records == NULL) return allocFailure();
-    memset(records, 0, (size_t)count * sizeof(ShapeChannel));
-    instance->shapes = records;
-    instance->capacity = count;
+    if (allocShapeChannels(instance, count) != 0) return kMixerRefused;
     if (prepareShapeAnimation(instance) != 0) return badResult();
     if (initBlendInstance(instance, instance->shapeCount) != 0) return badResult();
     ElementHandle icon;

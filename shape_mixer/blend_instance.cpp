@@ -71,6 +71,16 @@ void freeBlendInstance(BlendInstance* instance)
     free(instance);
 }
 
+HostStatus allocShapeChannels(BlendInstance* instance, int32_t n)
+{
+    ShapeChannel* records = (ShapeChannel*)allocArray(n, sizeof(ShapeChannel));
+    if (records == NULL) return allocFailure();
+    memset(records, 0, (size_t)(n > 0 ? n : 0) * sizeof(ShapeChannel));
+    instance->shapes = records;
+    instance->capacity = n;
+    return 0;
+}
+
 HostStatus initShapeChannel(ShapeChannel* record)
 {
     memset(record->expressionShares, 0, sizeof record->expressionShares);
@@ -86,9 +96,8 @@ HostStatus initShapeChannel(ShapeChannel* record)
     return 0;
 }
 
-HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
+HostStatus clearExpressionSlots(BlendInstance* instance)
 {
-    for (int32_t k = 0; k < n; ++k) initShapeChannel(&instance->shapes[k]);
     for (int32_t k = 0; k < kExpressionSlots; ++k) {
         ExpressionSlot* slot = &instance->expressions[k];
         char* empty = (char*)calloc(1, 1);
@@ -97,6 +106,14 @@ HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
         slot->name = empty;
         slot->active = 0;
     }
+    return 0;
+}
+
+HostStatus initBlendInstance(BlendInstance* instance, int32_t n)
+{
+    for (int32_t k = 0; k < n; ++k) initShapeChannel(&instance->shapes[k]);
+    HostStatus st = clearExpressionSlots(instance);
+    if (st != 0) return st;
     instance->mode = 1;
     instance->normalsFlag = 0;
     instance->currentShape = 1;
@@ -149,6 +166,7 @@ HostStatus readElementName(BlendInstance* instance, const ElementHandle* element
 {
     int32_t length = 0;
     if (SAA_elementGetNameLength(&instance->scene, element, &length) != 0 || length < 0) return badResult();
+    if (length == INT32_MAX) return allocFailure();
     char* text = (char*)malloc((size_t)length + 1);
     if (text == NULL) return allocFailure();
     if (SAA_elementGetName(&instance->scene, element, length + 1, text) != 0) {

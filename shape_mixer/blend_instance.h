@@ -198,8 +198,13 @@ bool itemShapeRow(int32_t item, ItemRow* row);
 BlendInstance* newBlendInstance(CustomContext context);
 // Releases everything the instance owns and the instance itself.
 void freeBlendInstance(BlendInstance* instance);
+// n zeroed shape records for a new instance; capacity := n. "Cannot alloc memory" and
+// kMixerRefused when they cannot be had.
+HostStatus allocShapeChannels(BlendInstance* instance, int32_t n);
 // Resets the first n shape records, the 30 expression slots and the dialog fields.
 HostStatus initBlendInstance(BlendInstance* instance, int32_t n);
+// Every expression slot free: a new empty name, inactive.
+HostStatus clearExpressionSlots(BlendInstance* instance);
 HostStatus buildItemRowMap(void);
 HostStatus prepareShapeAnimation(BlendInstance* instance);
 HostStatus fetchWeightCurves(BlendInstance* instance);

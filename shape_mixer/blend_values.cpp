@@ -47,7 +47,7 @@ HostStatus readText(const unsigned char** cursor, int16_t swap, char** text)
 {
     int32_t length = 0;
     *cursor = userDataReadField(*cursor, &length, 4, swap);
-    char* copy = (char*)malloc((size_t)length);
+    char* copy = (char*)allocArray(length, 1);
     if (copy == NULL) return allocFailure();
     *cursor = userDataReadField(*cursor, copy, length, 0);
     free(*text);
@@ -99,14 +99,8 @@ HostStatus startAfresh(BlendInstance* instance)
 {
     for (int32_t k = 0; k < instance->shapeCount; ++k)
         memset(instance->shapes[k].expressionShares, 0, sizeof instance->shapes[k].expressionShares);
-    for (int32_t k = 0; k < kExpressionSlots; ++k) {
-        ExpressionSlot* slot = &instance->expressions[k];
-        char* empty = (char*)calloc(1, 1);
-        if (empty == NULL) return allocFailure();
-        free(slot->name);
-        slot->name = empty;
-        slot->active = 0;
-    }
+    HostStatus st = clearExpressionSlots(instance);
+    if (st != 0) return st;
     if (nameShapesByIndex(instance) != 0) return badResult();
     showStatus(kStatusWarning, "Error loading old scene");
     return 0;

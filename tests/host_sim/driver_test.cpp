@@ -485,6 +485,7 @@ TEST(DriverViolations, AUserActionOnAnUnreachableItemIsRefused)
         CustomContext handle = handleOf(ctx);
         EXPECT_EQ(SAA_dialogitemSetIntValue(handle, 5, 9), 0);
         EXPECT_EQ(zrsim::openDialog(ctx)->items[5].i, 9);
+        EXPECT_EQ(zrsim::closeDialog(ctx, false), 0);   // Cancel: cleanup frees the probe's record
         zrsim::reset();
     }
 }

@@ -1,6 +1,6 @@
 // The mixer dialog as the user drives it: weights, expressions and their intensities, the edit
 // dialog's cancel, and the reopening of the dialog.
-#include "mixer_test_support.h"
+#include "mixer_host_support.h"
 
 #include <gtest/gtest.h>
 

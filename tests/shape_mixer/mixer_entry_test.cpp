@@ -1,6 +1,6 @@
 // The shape mixer as the host drives it: setup from the selection with its dialog, init, the
 // reopened dialog, save and reload, and the refusals of setup and init.
-#include "mixer_test_support.h"
+#include "mixer_host_support.h"
 
 #include <gtest/gtest.h>
 

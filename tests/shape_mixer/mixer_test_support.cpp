@@ -1,119 +1,99 @@
 #include "mixer_test_support.h"
 
-#include <gtest/gtest.h>
+#include "saa.h"
 
-namespace mixtest {
+namespace mixertest {
 
-zrsim::EffectDefinition effect()
+zrsim::Element& addMesh(const std::string& name, std::vector<std::vector<int32_t>> polygons, int32_t vertices)
 {
-    return zrtest::loadTestEffect(std::string(ZR_EFFECTS_DIR) + "/Bdk.json");
+    zrsim::Element& m = zrsim::addModel(zrsim::currentScene(), name, kModelPolygonMesh);
+    std::vector<std::array<double, 3>> points;
+    for (int32_t i = 0; i < vertices; ++i) points.push_back({double(i % 2), double(i / 2), 0.0});
+    zrsim::setVertices(m, points);
+    for (auto& p : polygons) m.polygons.push_back(zrsim::Polygon{p});
+    return m;
 }
 
-zrsim::Element& addMesh(zrsim::Scene& scene, const std::string& name, double lift, int32_t colour)
+void giveShapes(zrsim::Element& model, const std::vector<Keys>& keys)
 {
-    zrsim::Element& mesh = zrsim::addModel(scene, name, kModelPolygonMesh);
-    zrsim::setVertices(mesh, {{0.0, lift, 0.0}, {1.0, lift, 0.0}, {1.0, lift + 1.0, 0.0}, {0.0, lift + 1.0, 0.0}});
-    mesh.polygons = {zrsim::Polygon{{0, 1, 2}}, zrsim::Polygon{{0, 2, 3}}};
-    mesh.wireColor = colour;
-    return mesh;
-}
-
-void select(zrsim::Scene& scene, const std::vector<const zrsim::Element*>& elements)
-{
-    scene.selection.clear();
-    for (const zrsim::Element* e : elements) scene.selection.push_back({e->chapter, e->id});
-}
-
-void giveShapes(zrsim::Scene& scene, zrsim::Element& model, int32_t n)
-{
-    SceneHandle sh = zrsim::sceneHandleOf(scene);
-    ElementHandle mh = zrsim::handleOf(scene, model);
-    std::vector<VertexRecord> vertices = model.vertices;
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t index = 0;
-        // One time per shape, as the host refuses a second shape where a weight key lies.
-        ASSERT_EQ(SAA_modelAddShape(&sh, &mh, 10.0f * static_cast<float>(k + 1), static_cast<int32_t>(vertices.size()),
-                                    vertices.data(), &index), 0);
+    zrsim::Scene& scene = zrsim::currentScene();
+    for (size_t k = 0; k < keys.size(); ++k) {
+        zrsim::Element& curve = zrsim::curveOf(scene, model, zrsim::kChannelShapeWeightBase + int32_t(model.shapes.size()));
+        for (const auto& key : keys[k]) zrsim::addKey(scene, curve, key.first, key.second);
+        model.shapes.push_back(zrsim::Shape{model.vertices, curve.id});
     }
 }
 
-zrsim::Context* applyMixer(HostStatus* status)
+Keys weightKeys(const zrsim::Element& model, int32_t shape)
 {
-    return &zrsim::apply(effect(), zrsim::ApplyOptions(), status);
+    Keys out;
+    zrsim::Element* curve = zrsim::findElement(zrsim::currentScene(), zrsim::kChapterCurve, model.shapes[shape].weightCurve);
+    if (!curve) return out;
+    for (const zrsim::Key& k : zrsim::keysInOrder(*curve)) out.push_back({k.time, k.value});
+    return out;
 }
 
-int32_t weightItem(int32_t row, int32_t which) { return (row < 15 ? 12 + 5 * row : 236 + 5 * (row - 15)) + which; }
-int32_t nameItem(int32_t row) { return weightItem(row) + 3; }
-int32_t setKeyItem(int32_t row) { return weightItem(row) + 4; }
-static int32_t expressionBase(int32_t k) { return k < 15 ? 99 + 7 * k : 326 + 7 * (k - 15); }
-int32_t intensityItem(int32_t slot, int32_t which) { return expressionBase(slot) + which; }
-int32_t setKeysItem(int32_t slot) { return expressionBase(slot) + 4; }
-int32_t expressionNameItem(int32_t slot) { return expressionBase(slot) + 3; }
-int32_t createItem(int32_t slot) { return expressionBase(slot) + 5; }
-int32_t deleteItem(int32_t slot) { return expressionBase(slot) + 6; }
-int32_t radioItem(int32_t row) { return row < 15 ? 213 + row : 311 + (row - 15); }
-
-static zrsim::Dialog& dialogOf(zrsim::Context& context)
+zrsim::EffectDefinition mixerEffect()
 {
-    zrsim::Dialog* d = zrsim::openDialog(context);
-    EXPECT_NE(d, nullptr);
-    static zrsim::Dialog none;
-    return d ? *d : none;
+    zrsim::EffectDefinition d;
+    d.effect = "Bdk";
+    d.presentedName = "ZR_BlendDeck.v3";
+    d.module = "Motion";
+    return d;
 }
 
-bool itemEnabled(zrsim::Context& context, int32_t item)
+Mixer openMixer(zrsim::Element& reference, int32_t shapeRecords)
 {
-    zrsim::Dialog& d = dialogOf(context);
-    auto it = d.flags.find(item);
-    return it == d.flags.end() || (it->second.enabled != 0 && it->second.sensitivity == 0);
+    Mixer m;
+    zrsim::ApplyOptions options;
+    options.results = {{{reference.chapter, reference.id}}};
+    m.context = &zrsim::openContext(mixerEffect(), options);
+    m.handle = zrsim::handleOfContext(*m.context);
+    m.instance = newBlendInstance(m.handle);
+    if (!m.instance) return m;
+    m.instance->reference = zrsim::handleOf(zrsim::currentScene(), reference);
+    m.instance->modelKind = reference.modelType;
+    if (shapeRecords > 0 && allocShapeChannels(m.instance, shapeRecords) != 0) {
+        closeMixer(m);
+        return m;
+    }
+    return m;
 }
 
-bool itemVisible(zrsim::Context& context, int32_t item)
+Mixer preparedMixer(zrsim::Element& reference)
 {
-    zrsim::Dialog& d = dialogOf(context);
-    auto it = d.flags.find(item);
-    return it == d.flags.end() || it->second.visible != 0;
+    Mixer m = openMixer(reference, int32_t(reference.shapes.size()));
+    EXPECT_NE(m.instance, nullptr);
+    if (!m.instance) return m;
+    EXPECT_EQ(initBlendInstance(m.instance, m.instance->capacity), 0);
+    EXPECT_EQ(prepareShapeAnimation(m.instance), 0);
+    return m;
 }
 
-float itemFloat(zrsim::Context& context, int32_t item)
+HostStatus closeMixer(Mixer& mixer, HostStatus status)
 {
-    zrsim::Dialog& d = dialogOf(context);
-    auto it = d.items.find(item);
-    if (it == d.items.end()) return 0.0f;
-    const zrsim::Value& v = it->second;
-    return v.kind == zrsim::Value::kFloat ? v.f : v.kind == zrsim::Value::kInt ? static_cast<float>(v.i) : v.state;
+    if (mixer.instance) {
+        // Detached on the host's side: a host call here would be swept with the operation.
+        if (mixer.context) mixer.context->instanceData = nullptr;
+        freeBlendInstance(mixer.instance);
+        mixer.instance = nullptr;
+    }
+    return status;
 }
 
-std::string itemText(zrsim::Context& context, int32_t item)
+zrtest::SweepExpect expectMixer(std::vector<zrtest::SweepRule> rules)
 {
-    zrsim::Dialog& d = dialogOf(context);
-    auto it = d.items.find(item);
-    return it == d.items.end() ? std::string() : it->second.s;
+    return [rules](const zrtest::SweepRun& run) {
+        for (const zrtest::SweepRule& r : rules) {
+            if (r.call != run.call) continue;
+            if (!r.detail.empty() && run.detail.find(r.detail) == std::string::npos) continue;
+            if (!r.ignored) {
+                EXPECT_EQ(run.status, r.expected) << run.call << " #" << run.occurrence;
+            }
+            return;
+        }
+        EXPECT_EQ(run.status, kMixerRefused) << run.call << " #" << run.occurrence << " k=" << run.k;
+    };
 }
 
-std::vector<std::string> listEntries(zrsim::Context& context, int32_t item)
-{
-    zrsim::Dialog& d = dialogOf(context);
-    auto it = d.lists.find(item);
-    return it == d.lists.end() ? std::vector<std::string>() : it->second.entries;
-}
-
-zrsim::Element& weightCurve(zrsim::Scene& scene, zrsim::Element& model, int32_t shape)
-{
-    if (shape >= 0 && static_cast<size_t>(shape) < model.shapes.size())
-        if (zrsim::Element* c = zrsim::findElement(scene, zrsim::kChapterCurve, model.shapes[static_cast<size_t>(shape)].weightCurve))
-            return *c;
-    return zrsim::curveOf(scene, model, zrsim::kChannelShapeWeightBase + shape);
-}
-
-std::vector<zrsim::Key> weightKeys(zrsim::Scene& scene, zrsim::Element& model, int32_t shape)
-{
-    return zrsim::keysInOrder(weightCurve(scene, model, shape));
-}
-
-float weightAt(zrsim::Scene& scene, zrsim::Element& model, int32_t shape, double time)
-{
-    return static_cast<float>(zrsim::evalCurve(scene, weightCurve(scene, model, shape), time));
-}
-
-}  // namespace mixtest
+}  // namespace mixertest

@@ -1,5 +1,5 @@
-// What the shape mixer's effect tests share: the effect definition, scenes of meshes that can
-// serve as shapes of one another, and readings of the mixer dialog and the weight curves.
+// Scenes and instances for the shape mixer's operations, called in process: a reference mesh with
+// shapes and weight keys, a context with its dialog open as during setup, and an instance on it.
 #ifndef ZR_TESTS_SHAPE_MIXER_MIXER_TEST_SUPPORT_H
 #define ZR_TESTS_SHAPE_MIXER_MIXER_TEST_SUPPORT_H
 
@@ -7,48 +7,46 @@
 #include "sim.h"
 #include "sweep.h"
 
-#include <cstdint>
+#include "shape_mixer/blend_instance.h"
+
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace mixtest {
+namespace mixertest {
 
-constexpr const char* kListEditor = "ZR_BlendDeck Shape List Editor";
+using Keys = std::vector<std::pair<float, float>>;   // (time, value) in key order
 
-zrsim::EffectDefinition effect();
+// A polygon mesh of four vertices and the given polygons (default: one quadrilateral).
+zrsim::Element& addMesh(const std::string& name, std::vector<std::vector<int32_t>> polygons = {{0, 1, 2, 3}},
+                        int32_t vertices = 4);
 
-// A polygon mesh of four vertices in two triangles, offset by `lift` in y, of the wire colour.
-zrsim::Element& addMesh(zrsim::Scene& scene, const std::string& name, double lift = 0.0, int32_t colour = 0);
-void select(zrsim::Scene& scene, const std::vector<const zrsim::Element*>& elements);
-// Gives the model n shapes through the host as a user would have, before the effect.
-void giveShapes(zrsim::Scene& scene, zrsim::Element& model, int32_t n);
+// Gives the model shapes as a scene file would: shape k's weight curve holds keys[k].
+void giveShapes(zrsim::Element& model, const std::vector<Keys>& keys);
 
-// Applies the mixer to the selection: setup runs and its dialog stays open.
-zrsim::Context* applyMixer(HostStatus* status);
+Keys weightKeys(const zrsim::Element& model, int32_t shape);
 
-// Items of the mixer dialog by row.
-int32_t weightItem(int32_t row, int32_t which = 0);   // which: 0, 1, 2
-int32_t nameItem(int32_t row);
-int32_t setKeyItem(int32_t row);
-int32_t intensityItem(int32_t slot, int32_t which = 0);
-int32_t setKeysItem(int32_t slot);
-int32_t expressionNameItem(int32_t slot);
-int32_t createItem(int32_t slot);
-int32_t deleteItem(int32_t slot);
-int32_t radioItem(int32_t row);
+zrsim::EffectDefinition mixerEffect();
 
-// The innermost dialog's item flags and values as the user would see them.
-bool itemEnabled(zrsim::Context& context, int32_t item);
-bool itemVisible(zrsim::Context& context, int32_t item);
-float itemFloat(zrsim::Context& context, int32_t item);
-std::string itemText(zrsim::Context& context, int32_t item);
-std::vector<std::string> listEntries(zrsim::Context& context, int32_t item);
+// A context (result 0: the reference) and a new instance on it, with its reference, model kind
+// and, when shapeRecords > 0, that many shape records; null when the instance could not be made.
+struct Mixer {
+    zrsim::Context* context = nullptr;
+    CustomContext handle = nullptr;
+    BlendInstance* instance = nullptr;
+};
+Mixer openMixer(zrsim::Element& reference, int32_t shapeRecords);
 
-// The model's shape weight curves and their keys.
-zrsim::Element& weightCurve(zrsim::Scene& scene, zrsim::Element& model, int32_t shape);
-std::vector<zrsim::Key> weightKeys(zrsim::Scene& scene, zrsim::Element& model, int32_t shape);
-float weightAt(zrsim::Scene& scene, zrsim::Element& model, int32_t shape, double time);
+// openMixer, initBlendInstance and prepareShapeAnimation over the reference's present shapes.
+Mixer preparedMixer(zrsim::Element& reference);
 
-}  // namespace mixtest
+// Releases the instance and detaches it, as cleanup would; returns status for sweeps.
+HostStatus closeMixer(Mixer& mixer, HostStatus status = 0);
+
+// The sweep check of the library's failure convention: every failing run returns 124, except
+// where a rule of expectInjected names the call.
+zrtest::SweepExpect expectMixer(std::vector<zrtest::SweepRule> rules = {});
+
+}  // namespace mixertest
 
 #endif  // ZR_TESTS_SHAPE_MIXER_MIXER_TEST_SUPPORT_H
