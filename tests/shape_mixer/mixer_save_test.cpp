@@ -213,4 +213,39 @@ TEST_F(MixerSaveTest, ALoadedReferenceWithOneShapeIsRefused)
     for (Context* c : zrsim::liveContexts()) EXPECT_NE(c->sceneId, scene().id);
 }
 
+TEST_F(MixerSaveTest, ShapesPastThirtyHaveNoRowButKeepTheirRecordsAndKeys)
+{
+    Element& ref = addMesh(scene(), "Ref");
+    mixtest::giveShapes(scene(), ref, 32);   // shapes 0 to 31
+    Element& box = addMesh(scene(), "Box", 1.0);
+    mixtest::select(scene(), {&ref, &box});
+    std::vector<zrsim::Key> before = mixtest::weightKeys(scene(), ref, 31);
+    HostStatus status = -1;
+    Context* ctx = mixtest::applyMixer(&status);
+    ASSERT_EQ(status, 0) << zrtest::statusDump();
+    ASSERT_EQ(ref.shapes.size(), 33u);
+    EXPECT_EQ(mixtest::itemText(*ctx, mixtest::nameItem(29)), "shape30");
+    EXPECT_TRUE(mixtest::itemEnabled(*ctx, mixtest::weightItem(29)));
+    ASSERT_EQ(zrsim::pressItem(*ctx, 94), 0);
+    ASSERT_EQ(zrsim::pressItem(*ctx, 93), 0);
+    ASSERT_EQ(zrsim::pressItem(*ctx, 1), 0);
+    ASSERT_EQ(zrsim::closeDialog(*ctx, true), 0) << zrtest::statusDump();
+    // No dialog action reached shapes 31 and 32: their curves are as they were.
+    std::vector<zrsim::Key> after = mixtest::weightKeys(scene(), ref, 31);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].value, before[i].value) << i;
+    EXPECT_TRUE(mixtest::weightKeys(scene(), ref, 32).empty());
+
+    save(tempPath("past30"));
+    load(tempPath("past30"));
+    Context* loaded = liveMixer();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(zrtest::statusShown("Error loading old scene"));
+    save(tempPath("past30_again"));
+    EXPECT_EQ(readFile(tempPath("past30")), readFile(tempPath("past30_again")));
+    ASSERT_EQ(zrsim::edit(*loaded), 0) << zrtest::statusDump();
+    ASSERT_EQ(zrsim::setItem(*loaded, 233, Value::ofState(0)), 0);
+    EXPECT_EQ(mixtest::itemText(*loaded, mixtest::nameItem(29)), "shape30");
+}
+
 }  // namespace
