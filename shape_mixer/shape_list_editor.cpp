@@ -254,27 +254,32 @@ HostStatus fillCandidateList(CustomContext context, BlendInstance* instance)
     if (SAA_pulldownGetSelected(context, kListColourFilter, &filter) != 0) return badResult();
     ScratchArray<ElementHandle> models(n);
     ScratchArray<ElementHandle> candidates(n);
-    if (!models || !candidates) return allocFailure();
+    ScratchArray<int16_t> accepted(n);
+    if (!models || !candidates || !accepted) return allocFailure();
     if (SAA_sceneGetModels(scene, n, models.data) != 0) return badResult();
 
-    int32_t count = 0;
+    // The models of the chosen colour, in scene order, then tested all at once against the
+    // reference, whose topology is read once however many models the scene holds.
+    int32_t considered = 0;
     for (int32_t i = 0; i < n; ++i) {
-        const ElementHandle* model = &models[i];
         if (filter != 0) {
             int32_t colour = 0;
-            if (SAA_elementGetWireColor(scene, model, &colour) != 0) return badResult();
+            if (SAA_elementGetWireColor(scene, &models[i], &colour) != 0) return badResult();
             if (colour + 1 != filter) continue;
         }
-        int16_t accepted = 0;
-        if (checkShapeModel(instance, &instance->reference, model, 0, &accepted) != 0) return badResult();
-        if (accepted == 0 || sameElement(instance, model, &instance->reference)) continue;
-        int32_t length = 0;
-        if (SAA_elementGetNameLength(scene, model, &length) != 0 || length < 0) return badResult();
-        ScratchArray<char> name(length + 1);
-        if (!name) return allocFailure();
-        if (SAA_elementGetName(scene, model, length + 1, name.data) != 0) return badResult();
-        name[length] = '\0';
-        ListEntry entry = listEntry(name.data);
+        models[considered++] = models[i];
+    }
+    if (checkShapeModels(instance, &instance->reference, models.data, considered, accepted.data) != 0)
+        return badResult();
+
+    int32_t count = 0;
+    for (int32_t i = 0; i < considered; ++i) {
+        const ElementHandle* model = &models[i];
+        if (accepted[i] == 0 || sameElement(instance, model, &instance->reference)) continue;
+        char* name = NULL;
+        if (readElementName(instance, model, &name) != 0) return kMixerRefused;
+        ListEntry entry = listEntry(name);
+        free(name);
         if (SAA_textlistCreateItem(context, kListCandidates, count, entry.text) != 0) return badResult();
         candidates[count++] = *model;
     }

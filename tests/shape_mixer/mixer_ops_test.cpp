@@ -4,6 +4,7 @@
 
 #include "shape_mixer/blend_entry.h"
 #include "shape_mixer/mixer_dialog.h"
+#include "shape_mixer/shape_candidates.h"
 #include "shape_mixer/shape_list_editor.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,39 @@ TEST_F(MixerOpsTest, AppendAndRemoveKeepTheRecordsInOrder)
     EXPECT_EQ(b->capacity, 4);
     EXPECT_STREQ(b->shapes[2].name, "shape7");
     EXPECT_STREQ(b->shapes[3].name, "shape8");
+    mixertest::closeMixer(m);
+}
+
+TEST_F(MixerOpsTest, TheCandidateTestOverManyModelsAgreesWithTheOneByOneTest)
+{
+    zrsim::Scene& scene = zrsim::currentScene();
+    zrsim::Element& ref = mixertest::addMesh("Ref", {{0, 1, 2}, {1, 2, 3}});
+    mixertest::giveShapes(ref, {{}});
+    std::vector<zrsim::Element*> models = {
+        &mixertest::addMesh("Same", {{0, 1, 2}, {1, 2, 3}}),
+        &mixertest::addMesh("OtherSizes", {{0, 1, 2, 3}, {1, 2, 3}}),
+        &mixertest::addMesh("OnePolygon", {{0, 1, 2}}),
+        &mixertest::addMesh("MoreVertices", {{0, 1, 2}, {1, 2, 3}}, 5),
+        &zrsim::addModel(scene, "Null", kModelNull),
+        &zrsim::addCamera(scene, "Cam"),
+        &ref,
+    };
+    mixertest::Mixer m = mixertest::preparedMixer(ref);
+    ASSERT_NE(m.instance, nullptr);
+    std::vector<ElementHandle> handles;
+    for (zrsim::Element* e : models) handles.push_back(zrsim::handleOf(scene, *e));
+    std::vector<int16_t> together(handles.size(), -1);
+    ASSERT_EQ(checkShapeModels(m.instance, &m.instance->reference, handles.data(), int32_t(handles.size()),
+                               together.data()),
+              0);
+    for (size_t i = 0; i < handles.size(); ++i) {
+        int16_t alone = -1;
+        ASSERT_EQ(checkShapeModel(m.instance, &m.instance->reference, &handles[i], 0, &alone), 0);
+        EXPECT_EQ(together[i], alone) << models[i]->name;
+    }
+    // The reference matches itself but is the effect's own result: never a shape.
+    EXPECT_EQ(together, (std::vector<int16_t>{1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(zrsim::statusLog().empty());
     mixertest::closeMixer(m);
 }
 
