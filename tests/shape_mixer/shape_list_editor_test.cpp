@@ -229,24 +229,30 @@ TEST_F(ShapeListEditorTest, AModelWithoutShapesFailsTheReopening)
 TEST_F(ShapeListEditorTest, AFailedReopeningLeavesButtonsThatChangeNothing)
 {
     Element& box = addMesh(scene(), "Box", 1.0);
-    mixerOver({&box});
+    Element& ball = addMesh(scene(), "Ball", 2.0);
+    mixerOver({&box, &ball});
     ASSERT_EQ(zrsim::setItem(*ctx, mixtest::weightItem(0), Value::ofFloat(0.5f)), 0);
     ASSERT_EQ(zrsim::pressItem(*ctx, mixtest::setKeyItem(0)), 0);
-    // Every shape goes while the popup is up: the dialog cannot be prepared again.
-    EXPECT_EQ(runEditor([this](Context&) {
-                  zrsim::removeShape(scene(), *ref, 1);
-                  zrsim::removeShape(scene(), *ref, 0);
-              }),
-              124);
-    EXPECT_TRUE(zrtest::statusShown("All shapes have been removed", 3));
-    for (int32_t item : {mixtest::weightItem(0), mixtest::setKeyItem(0), 94, 93, 1, 2}) {
-        if (item == mixtest::weightItem(0)) {
-            EXPECT_EQ(zrsim::setItem(*ctx, item, Value::ofFloat(0.9f)), 0) << item;
-        } else {
-            EXPECT_EQ(zrsim::pressItem(*ctx, item), 0) << item;
-        }
-    }
-    EXPECT_TRUE(ref->shapes.empty());
+    ASSERT_EQ(zrsim::setItem(*ctx, mixtest::weightItem(1), Value::ofFloat(0.25f)), 0);
+    // The popup closes, then framing the reference fails: the dialog stays up with no key open.
+    zrsim::failCall("SAA_selectlistSetElements", 1, 7);
+    EXPECT_EQ(runEditor(nullptr), 124);
+    zrsim::clearFaults();
+    std::vector<zrsim::Key> box1 = mixtest::weightKeys(scene(), *ref, 1);
+    std::vector<zrsim::Key> ball1 = mixtest::weightKeys(scene(), *ref, 2);
+    ASSERT_EQ(box1.size(), 1u);
+    EXPECT_TRUE(ball1.empty()) << "closing before the popup took back Ball's uncommitted key";
+    int32_t frame = scene().play.current;
+    EXPECT_EQ(zrsim::setItem(*ctx, mixtest::weightItem(0), Value::ofFloat(0.9f)), 0);
+    EXPECT_EQ(zrsim::setItem(*ctx, 7, Value::ofInt(12)), 0);
+    for (int32_t item : {96, 97, 98, mixtest::setKeyItem(0), 94, 93, 1, 2})
+        EXPECT_EQ(zrsim::pressItem(*ctx, item), 0) << item;
+    EXPECT_EQ(scene().play.current, frame);
+    std::vector<zrsim::Key> box2 = mixtest::weightKeys(scene(), *ref, 1);
+    ASSERT_EQ(box2.size(), 1u);
+    EXPECT_EQ(box2[0].value, box1[0].value);
+    EXPECT_EQ(box2[0].time, box1[0].time);
+    EXPECT_TRUE(mixtest::weightKeys(scene(), *ref, 2).empty());
 }
 
 }  // namespace
