@@ -287,6 +287,7 @@ public:
             // A popup's steps run inside the plug-in's call; their faults surface here, after it.
             if (!popupFault_.empty()) bad(popupFault_);
         }
+        closeInstances();
         return failed_ ? kExitPhaseFailed : 0;
     }
 
@@ -297,6 +298,13 @@ private:
     zrsim::Context* context_ = nullptr;
     bool failed_ = false;
     std::string popupFault_;
+
+    // The host cleans up every instance still live when it quits, operators included.
+    void closeInstances()
+    {
+        for (zrsim::Context* c : zrsim::liveContexts())
+            report("cleanup" + c->definition.effect, zrsim::removeInstance(*c));
+    }
 
     std::string input(const std::string& path) const { return (inputs_ / fs::path(path)).lexically_normal().string(); }
 
