@@ -151,6 +151,9 @@ HostStatus restoreShapeKeys(BlendInstance* instance, int32_t shape)
 int16_t findKeyAtTime(BlendInstance* instance, int32_t shape, float t)
 {
     ShapeChannel* s = shapeOf(instance, shape);
+    // A backed-up current key stops being the current one here; only a temporary key stays live,
+    // so that a close never destroys one of the curve's own keys.
+    if (s->keyIndex >= 0) s->currentKeyLive = 0;
     s->keyIndex = -1;
     if (!s->backupComplete) return 0;
     const KeyBackup* b = &s->backup;

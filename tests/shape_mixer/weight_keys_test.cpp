@@ -305,6 +305,37 @@ TEST_F(WeightKeysTest, CallbacksLeaveItemsOfNoShapeRowAlone)
     mixertest::closeMixer(m);
 }
 
+TEST_F(WeightKeysTest, ShapesPastTheDialogsRowsFollowTheFrameWithoutAWeightItem)
+{
+    std::vector<Keys> shapes(32, keysAtFrames({5}));
+    Mixer m = mixerWith(shapes, 5);
+    ASSERT_EQ(m.instance->shapeCount, 33);
+    ASSERT_EQ(openTempKeys(m.instance), 0);
+    ASSERT_EQ(SAA_dialogitemSetIntValue(m.handle, kItemFrame, 8), 0);
+    ASSERT_EQ(navigateKeys(m.handle, kItemFrame, m.instance), 0);
+    EXPECT_EQ(mixertest::weightKeys(*ref, 32).size(), 2u) << "shape 32 has its temporary key at 8";
+    EXPECT_EQ(zrsim::countCalls("SAA_dialogitemSetFloatValue"), 30u) << "one weight item per dialog row";
+    EXPECT_EQ(commitShapeKey(m.handle, 311, m.instance), 0) << "no set-key button past row 30";
+    ASSERT_EQ(closeKeys(m.instance), 0);
+    EXPECT_EQ(mixertest::weightKeys(*ref, 32), keysAtFrames({5}));
+    mixertest::closeMixer(m);
+}
+
+TEST_F(WeightKeysTest, AFailedKeyFetchFindsNoKey)
+{
+    Mixer m = mixerWith({keysAtFrames({5})}, 5);
+    ASSERT_EQ(backupShapeKeys(m.instance, 1), 0);
+    zrsim::failCall("SAA_fcurveGetKeys", 1, 7);
+    EXPECT_EQ(findKeyAtTime(m.instance, 1, frameTime(5)), 0);
+    zrsim::clearFaults();
+    EXPECT_EQ(m.instance->shapes[1].keyIndex, -1);
+    EXPECT_EQ(m.instance->shapes[1].currentKeyLive, 0) << "no key to edit, none to destroy on close";
+    EXPECT_EQ(findKeyAtTime(m.instance, 1, frameTime(5)), 1);
+    EXPECT_EQ(m.instance->shapes[1].keyIndex, 0);
+    freeShapeBackup(&m.instance->shapes[1]);
+    mixertest::closeMixer(m);
+}
+
 // ---- Failures ---------------------------------------------------------------------------------
 
 // The key fetch of findKeyAtTime is not tested: its failure means no key was found there.
@@ -332,6 +363,38 @@ TEST_F(WeightKeysTest, OpenCommitAndCloseFollowTheFailureConvention)
         EXPECT_TRUE(r.status == kMixerRefused || r.status == 0) << r.k;
         EXPECT_TRUE(zrtest::statusShown("Cannot alloc memory", kStatusError)) << r.k;
     });
+}
+
+TEST_F(WeightKeysTest, AFailedMoveNeverLeavesACurvesOwnKeyToBeDestroyedOnClose)
+{
+    Mixer m = mixerWith({keysAtFrames({5, 20})}, 5);
+    ASSERT_EQ(openTempKeys(m.instance), 0);
+    ASSERT_EQ(m.instance->shapes[1].keyIndex, 0);
+    // The move to 12 finds no key there and fails before it could make a temporary one.
+    ASSERT_EQ(SAA_dialogitemSetIntValue(m.handle, kItemFrame, 12), 0);
+    zrsim::failCall("SAA_fcurveEval", 1, 7);
+    EXPECT_EQ(navigateKeys(m.handle, kItemFrame, m.instance), kMixerRefused);
+    zrsim::clearFaults();
+    ASSERT_EQ(closeKeys(m.instance), 0);
+    EXPECT_EQ(mixertest::weightKeys(*ref, 1), keysAtFrames({5, 20}));
+    mixertest::closeMixer(m);
+}
+
+// The curve evaluations of a temporary key hand their status back unchanged, without a message.
+TEST_F(WeightKeysTest, TemporaryKeysAndClearingFollowTheFailureConvention)
+{
+    Mixer m;
+    auto setup = [&] { m = mixerWith({keysAtFrames({5, 20}), keysAtFrames({5})}, 10); };
+    auto run = [&] {
+        HostStatus st = createTempKey(m.instance, 1, frameTime(10), 0.5f);
+        if (st == 0) st = dropTempKey(m.instance, 1);
+        if (st == 0) st = clearWeightKeys(m.instance, 2);
+        return mixertest::closeMixer(m, st);
+    };
+    zrtest::SweepCounts counts = zrtest::sweepHostCalls(setup, run, mixertest::expectMixer({
+        zrtest::failsWith("SAA_fcurveEval", zrtest::kInjectedStatus), zrtest::ignoredCall("SAA_statusBarSet")}));
+    EXPECT_EQ(counts.status, 0);
+    zrtest::sweepAllocations(setup, run, zrtest::expectStatus(kMixerRefused));
 }
 
 TEST_F(WeightKeysTest, KeyButtonsFollowTheFailureConvention)
