@@ -79,8 +79,11 @@ HostStatus unselectList(CustomContext context, int32_t item)
     return SAA_textlistSetSelected(context, item, 0, 1, &entry);
 }
 
-HostStatus addSelectedCandidate(CustomContext context, BlendInstance* instance)
+// *added tells whether a candidate became a shape: with none selected, or a selection outside the
+// candidates, the add does nothing, not even a refresh.
+HostStatus addSelectedCandidate(CustomContext context, BlendInstance* instance, bool* added)
 {
+    *added = false;
     int32_t k = -1;
     HostStatus st = 0;
     if (!selectedEntry(context, kListCandidates, &k, &st)) return st != 0 ? badResult() : 0;
@@ -105,6 +108,7 @@ HostStatus addSelectedCandidate(CustomContext context, BlendInstance* instance)
             (size_t)(instance->candidateCount - k - 1) * sizeof(ElementHandle));
     --instance->candidateCount;
     fitCandidates(instance);
+    *added = true;
     return 0;
 }
 
@@ -308,6 +312,7 @@ HostStatus onListEditorItem(CustomContext context, int32_t item, void* record)
     if (instance == NULL) return kMixerFailed;
     HostStatus st = 0;
     int32_t k = -1;
+    bool added = false;
     switch (item) {
     case kListCandidates:
         if (!selectedEntry(context, kListCandidates, &k, &st)) return st != 0 ? badResult() : 0;
@@ -329,8 +334,8 @@ HostStatus onListEditorItem(CustomContext context, int32_t item, void* record)
         if (fillCandidateList(context, instance) != 0) return badResult();
         break;
     case kListAdd:
-        st = addSelectedCandidate(context, instance);
-        if (st != 0) return st;
+        st = addSelectedCandidate(context, instance, &added);
+        if (st != 0 || !added) return st;
         break;
     default:
         return 0;

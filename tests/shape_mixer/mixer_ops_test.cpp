@@ -100,6 +100,30 @@ TEST_F(MixerOpsTest, ACandidateClickOutsideTheCandidatesFramesNothing)
     mixertest::closeMixer(m);
 }
 
+TEST_F(MixerOpsTest, AnAddWithoutACandidateBehindTheSelectionDoesNothing)
+{
+    zrsim::Element& ref = mixertest::addMesh("Ref");
+    mixertest::giveShapes(ref, {{}});
+    mixertest::Mixer m = mixertest::preparedMixer(ref);
+    ASSERT_NE(m.instance, nullptr);
+    uint64_t mark = zrsim::hostCallCount();
+    // Nothing selected: the add returns at once.
+    EXPECT_EQ(onListEditorItem(m.handle, kListAdd, m.instance), 0);
+    // A selected entry that no candidate stands behind: read, then nothing more.
+    ASSERT_EQ(SAA_textlistCreateItem(m.handle, kListCandidates, 0, "gone"), 0);
+    int32_t entry = 0;
+    ASSERT_EQ(SAA_textlistSetSelected(m.handle, kListCandidates, 1, 1, &entry), 0);
+    EXPECT_EQ(onListEditorItem(m.handle, kListAdd, m.instance), 0);
+    for (const std::string& call : zrsim::callNamesSince(mark)) {
+        EXPECT_NE(call, "SAA_sceneRefresh");
+        EXPECT_NE(call, "SAA_textlistDestroyItem");
+        EXPECT_NE(call, "SAA_modelAddShape");
+    }
+    EXPECT_EQ(ref.shapes.size(), 1u);
+    EXPECT_TRUE(zrsim::statusLog().empty());
+    mixertest::closeMixer(m);
+}
+
 TEST_F(MixerOpsTest, AppendAndRemoveKeepTheRecordsInOrder)
 {
     zrsim::Element& ref = mixertest::addMesh("Ref");
