@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -63,27 +61,6 @@ zrsim::EffectDefinition saveEffectFromFile()
 zrsim::EffectDefinition loadEffectFromFile()
 {
     return zrtest::loadTestEffect(effectFile("LoadAnim"));
-}
-
-TempDir::TempDir()
-{
-    static std::atomic<int> serial{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("zr_anim_" + std::to_string(stamp) + "_" + std::to_string(serial++));
-    std::filesystem::create_directories(dir);
-    root = dir.generic_string();
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-}
-
-std::string TempDir::path(const std::string& name) const
-{
-    return root + "/" + name;
 }
 
 void select(zrsim::Scene& scene, const zrsim::Element& element)

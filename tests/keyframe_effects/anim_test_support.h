@@ -5,6 +5,7 @@
 
 #include "host_fixture.h"
 #include "sim.h"
+#include "temp_dir.h"
 
 #include <cstdint>
 #include <string>
@@ -23,16 +24,7 @@ zrsim::EffectDefinition loadEffect();
 zrsim::EffectDefinition saveEffectFromFile();
 zrsim::EffectDefinition loadEffectFromFile();
 
-// A directory of its own for each test, removed afterwards. Paths use '/', which the effects
-// need to tell a path from a bare name on every system.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path(const std::string& name) const;
-    std::string root;
-};
+using TempDir = zrtest::TempDir;
 
 void select(zrsim::Scene& scene, const zrsim::Element& element);
 

@@ -2,11 +2,11 @@
 // cancel, save and reload in each mode, and what every entry point and callback does when a host
 // call or an allocation fails.
 #include "pivot_test_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -250,7 +250,8 @@ TEST_F(PivotDriftTest, InitRefusesAStateItHasNoRecordFor)
 // Saved and loaded again: the rig comes back as the mode left it.
 TEST_F(PivotDriftTest, AReloadedSceneResumesInEachMode)
 {
-    const std::string path = ::testing::TempDir() + "pivot_reload.json";
+    zrtest::TempDir dir;
+    const std::string path = dir.path("pivot_reload.json");
     struct Case {
         const char* what;
         bool plot, active;
@@ -299,7 +300,6 @@ TEST_F(PivotDriftTest, AReloadedSceneResumesInEachMode)
         ASSERT_EQ(zrsim::removeInstance(*live[0]), 0);
         EXPECT_LT(pivottest::matrixDistance(pivottest::worldAt(*s.top, 60), topStart), 1e-4);
     }
-    std::remove(path.c_str());
 }
 
 // With neither mode on, updates leave the rig where it was; an apply that switches Plot on
@@ -532,7 +532,8 @@ TEST_F(PivotDriftTest, CleanupAlwaysReleasesTheRecord)
 
 TEST_F(PivotDriftTest, AReloadSurvivesEveryFailure)
 {
-    const std::string path = ::testing::TempDir() + "pivot_sweep.json";
+    zrtest::TempDir dir;
+    const std::string path = dir.path("pivot_sweep.json");
     for (bool plot : {false, true}) {
         SCOPED_TRACE(plot ? "Plot" : "Active");
         auto setup = [&] {
@@ -554,7 +555,6 @@ TEST_F(PivotDriftTest, AReloadSurvivesEveryFailure)
         });
         zrtest::sweepAllocations(setup, run, any);
     }
-    std::remove(path.c_str());
 }
 
 // A walk that fails leaves lastFrame where it was: the next update walks the same frames again.

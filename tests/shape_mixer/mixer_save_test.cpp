@@ -1,6 +1,7 @@
 // The shape mixer's settings across a scene save and reload, older scenes included, and an
 // instance that init could not complete.
 #include "mixer_host_support.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ std::string readFile(const std::string& path)
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::string tempPath(const std::string& name)
-{
-    return testing::TempDir() + "/mixer_save_" + name + ".json";
 }
 
 Element* modelNamed(zrsim::Scene& scene, const std::string& name)
@@ -61,6 +57,9 @@ Context* liveMixer()
 
 class MixerSaveTest : public HostTest {
 protected:
+    zrtest::TempDir dir;
+    std::string tempPath(const std::string& name) const { return dir.path(name + ".json"); }
+
     // Ref with Box and Ball; expression 0 from Box at 0.5, expression 4 renamed "smile" from
     // Ball at 1.0; everything committed, OK.
     void mixAndClose()
@@ -122,6 +121,31 @@ TEST_F(MixerSaveTest, SaveReloadSaveGivesTheSameSceneFile)
     EXPECT_EQ(mixtest::itemText(*ctx, mixtest::nameItem(1)), "Ball");
     for (int32_t k : {0, 4}) EXPECT_EQ(mixtest::itemFloat(*ctx, mixtest::intensityItem(k)), 0.0f) << k;
     EXPECT_TRUE(mixtest::itemEnabled(*ctx, mixtest::deleteItem(4)));
+}
+
+TEST_F(MixerSaveTest, TheNormalsToggleIsNotStoredAndIsOffAfterAReload)
+{
+    mixAndClose();
+    Context* ctx = liveMixer();
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(zrsim::edit(*ctx), 0) << zrtest::statusDump();
+    ASSERT_EQ(zrsim::setItem(*ctx, 231, Value::ofState(1)), 0);
+    ASSERT_EQ(zrsim::pressItem(*ctx, 1), 0);
+    ASSERT_EQ(zrsim::closeDialog(*ctx, true), 0);
+    size_t before = zrsim::countCalls("SAA_meshComputeNormals");
+    ASSERT_EQ(zrsim::goToFrame(3), 0);
+    EXPECT_EQ(zrsim::countCalls("SAA_meshComputeNormals"), before + 1);
+
+    save(tempPath("normals"));
+    load(tempPath("normals"));
+    ctx = liveMixer();
+    ASSERT_NE(ctx, nullptr);
+    uint64_t mark = zrsim::hostCallCount();
+    ASSERT_EQ(zrsim::goToFrame(4), 0);
+    EXPECT_EQ(zrsim::callNamesSince(mark), std::vector<std::string>{"SAA_customContextGetInstanceData"});
+    ASSERT_EQ(zrsim::edit(*ctx), 0) << zrtest::statusDump();
+    EXPECT_EQ(mixtest::itemFloat(*ctx, 231), 0.0f);
+    EXPECT_TRUE(mixtest::itemEnabled(*ctx, 231));
 }
 
 // The older form on the reference: 120 bytes of shares per shape, then the slots.
