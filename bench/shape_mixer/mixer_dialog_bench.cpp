@@ -7,6 +7,7 @@
 #include "shape_mixer/blend_entry.h"
 #include "shape_mixer/blend_instance.h"
 #include "shape_mixer/shape_list_editor.h"
+#include "tests/shape_mixer/mixer_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,40 +30,23 @@ Bench buildScene(int32_t models)
     zrsim::reset();
     zrsim::setCallLogEnabled(false);
     zrsim::Scene& scene = zrsim::currentScene();
-    zrsim::Element& ref = zrsim::addModel(scene, "ref", kModelPolygonMesh);
-    zrsim::setVertices(ref, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    zrsim::Element& ref = mixerscene::triangleReference(scene, "ref", 2);
     ref.polygons.assign(static_cast<size_t>(kReferencePolygons), zrsim::Polygon{{0, 1, 2}});
-    for (int32_t k = 0; k < 2; ++k) {
-        zrsim::Element& curve = zrsim::curveOf(scene, ref, zrsim::kChannelShapeWeightBase + k);
-        ref.shapes.push_back(zrsim::Shape{ref.vertices, curve.id});
-    }
     for (int32_t i = 0; i < models; ++i) {
         zrsim::Element& m = zrsim::addModel(scene, "m" + std::to_string(i), kModelPolygonMesh);
         zrsim::setVertices(m, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
         m.polygons = {zrsim::Polygon{{0, 1, 2, 3}}};
     }
     Bench b;
-    zrsim::EffectDefinition d;
-    d.effect = "Bdk";
-    d.presentedName = "ZR_BlendDeck.v3";
-    d.module = "Motion";
-    zrsim::ApplyOptions options;
-    options.results = {{{ref.chapter, ref.id}}};
-    b.context = &zrsim::openContext(d, options);
+    b.context = &mixerscene::openMixerContext(ref);
     b.handle = zrsim::handleOfContext(*b.context);
-    b.instance = newBlendInstance(b.handle);
-    b.instance->reference = zrsim::handleOf(scene, ref);
-    b.instance->modelKind = kModelPolygonMesh;
-    allocShapeChannels(b.instance, 2);
-    initBlendInstance(b.instance, 2);
-    prepareShapeAnimation(b.instance);
+    b.instance = mixerscene::preparedInstance(*b.context, ref);
     return b;
 }
 
 void release(Bench& b)
 {
-    b.context->instanceData = nullptr;
-    freeBlendInstance(b.instance);
+    mixerscene::releaseInstance(*b.context, b.instance);
     zrsim::reset();
 }
 

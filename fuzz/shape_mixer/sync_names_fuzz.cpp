@@ -8,6 +8,7 @@
 
 #include "shape_mixer/blend_instance.h"
 #include "shape_mixer/shape_list_editor.h"
+#include "tests/shape_mixer/mixer_scene.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,25 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zrsim::reset();
     zrsim::setCallLogEnabled(false);
     zrsim::Scene& scene = zrsim::currentScene();
-    zrsim::Element& ref = zrsim::addModel(scene, "Ref", kModelPolygonMesh);
-    zrsim::setVertices(ref, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int32_t k = 0; k < shapes; ++k) {
-        zrsim::Element& curve = zrsim::curveOf(scene, ref, zrsim::kChannelShapeWeightBase + k);
-        ref.shapes.push_back(zrsim::Shape{ref.vertices, curve.id});
-    }
-
-    zrsim::EffectDefinition definition;
-    definition.effect = "Bdk";
-    definition.presentedName = "ZR_BlendDeck.v3";
-    definition.module = "Motion";
-    zrsim::ApplyOptions options;
-    options.results = {{{ref.chapter, ref.id}}};
-    zrsim::Context& context = zrsim::openContext(definition, options);
-    BlendInstance* b = newBlendInstance(zrsim::handleOfContext(context));
-    if (!b) fail("no instance");
-    b->reference = zrsim::handleOf(scene, ref);
-    if (allocShapeChannels(b, shapes) != 0 || initBlendInstance(b, shapes) != 0 || prepareShapeAnimation(b) != 0)
-        fail("instance not prepared");
+    zrsim::Element& ref = mixerscene::triangleReference(scene, "Ref", shapes);
+    zrsim::Context& context = mixerscene::openMixerContext(ref);
+    BlendInstance* b = mixerscene::preparedInstance(context, ref);
+    if (!b) fail("instance not prepared");
 
     std::vector<std::string> names(static_cast<size_t>(shapes));
     names[0] = "Ref";
@@ -108,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (isDefaultName(kept[i])) expected = "shape" + std::to_string(index[i]);
         if (b->shapes[i].name == nullptr || expected != b->shapes[i].name) fail("record misnamed");
     }
-    context.instanceData = nullptr;
-    freeBlendInstance(b);
+    mixerscene::releaseInstance(context, b);
     if (!zrsim::violations().empty()) fail(zrsim::violations().front().c_str());
     return 0;
 }
