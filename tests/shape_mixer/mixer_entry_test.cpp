@@ -195,6 +195,18 @@ TEST_F(MixerEntryTest, SetupCancelSetsEveryWeightToZeroAndKeepsTheDialog)
     EXPECT_EQ(mixtest::itemFloat(*ctx, mixtest::weightItem(0)), 0.0f);
     EXPECT_NEAR(mixtest::weightAt(scene(), *m.ref, 1, kFrame1), 0.0f, 1e-6);
     EXPECT_NE(zrsim::openDialog(*ctx), nullptr);
+
+    // The host's cancel then runs cleanup, which undoes nothing: the added shapes stay, each with
+    // its temporary key at 0.0 on the current frame.
+    ASSERT_EQ(zrsim::closeDialog(*ctx, false), 0) << zrtest::statusDump();
+    EXPECT_TRUE(ctx->cleanedUp);
+    ASSERT_EQ(m.ref->shapes.size(), 3u);
+    for (int32_t shape : {1, 2}) {
+        std::vector<zrsim::Key> keys = mixtest::weightKeys(scene(), *m.ref, shape);
+        ASSERT_EQ(keys.size(), 1u) << shape;
+        EXPECT_NEAR(keys[0].time, kFrame1, 1e-6) << shape;
+        EXPECT_EQ(keys[0].value, 0.0f) << shape;
+    }
 }
 
 TEST_F(MixerEntryTest, ExistingShapesStayAndTheNewOnesFollowThem)

@@ -39,38 +39,66 @@ bool listed(const char* const* names, size_t n, const std::string& call)
     return false;
 }
 
-// The convention: "Bad Result" at level 3 and 124; 95 without a message where the instance is
-// missing; a popup's own failures are shown, but the popup returns 0 whatever its setup returned.
-void expectConvention(const zrtest::SweepRun& run, bool popup)
+const char* const kNoSettings = "Error loading old scene";
+
+// The first error the status bar showed during the run; empty for none.
+std::string firstError()
+{
+    for (const zrsim::StatusMessage& m : zrsim::statusLog())
+        if (m.level == 3) return m.text;
+    return std::string();
+}
+
+// The convention: "Bad Result" at level 3 first and 124; 95 without a message where the instance
+// is missing; a popup's own failures are shown, but the popup returns 0 whatever its setup
+// returned.
+void expectConvention(const zrtest::SweepRun& run, bool popup, bool loadsSettings)
 {
     if (listed(kUntested, sizeof kUntested / sizeof *kUntested, run.call)) return;
     if (listed(kWithout, sizeof kWithout / sizeof *kWithout, run.call)) {
         if (popup && run.status == 0) return;   // the popup's setup found no instance
         EXPECT_EQ(run.status, 95) << run.call << " #" << run.occurrence;
-        EXPECT_FALSE(zrtest::statusShown("Bad Result")) << run.call << "\n" << zrtest::statusDump();
+        EXPECT_EQ(firstError(), "") << run.call << "\n" << zrtest::statusDump();
         return;
     }
     // The key fetch of a key search is not tested: a failed one finds no key, and the dialog
     // goes on with a temporary key.
     if (run.call == "SAA_fcurveGetKeys" && run.status == 0) return;
-    EXPECT_TRUE(zrtest::statusShown("Bad Result", 3)) << run.call << " #" << run.occurrence << "\n" << zrtest::statusDump();
+    // Stored settings that cannot be fetched from the icon are looked for on the reference, in
+    // the older form; finding none there either is the loader's own refusal.
+    if (loadsSettings && run.call.rfind("SAA_elementGetUserData", 0) == 0 && firstError() == kNoSettings) {
+        EXPECT_EQ(run.status, 124) << run.call;
+        EXPECT_TRUE(zrtest::statusShown("Bad Result", 3)) << zrtest::statusDump();
+        return;
+    }
+    EXPECT_EQ(firstError(), "Bad Result") << run.call << " #" << run.occurrence << "\n" << zrtest::statusDump();
     if (popup && run.status == 0) return;
     EXPECT_EQ(run.status, 124) << run.call << " #" << run.occurrence;
 }
 
-void expectAllocation(const zrtest::SweepRun& run, bool popup)
+// A failed allocation shows "Cannot alloc memory" first and gives 124, or gives 95 without a
+// message. The few allocations that give 95 without a message inside a larger step (the camera
+// list of a framing, the buffers of a settings save, a typed name) reach the host through their
+// caller's "Bad Result" and 124; only scenarios that run one of them may show that first.
+void expectAllocation(const zrtest::SweepRun& run, bool popup, bool silentInside, bool loadsSettings)
 {
+    const std::string first = firstError();
+    // A blob that cannot be fetched is no blob: the loader refuses as when none is stored.
+    if (loadsSettings && first == kNoSettings) {
+        EXPECT_EQ(run.status, 124) << "k=" << run.k;
+        return;
+    }
     if (run.status == 95) {
-        EXPECT_FALSE(zrtest::statusShown("Bad Result")) << "k=" << run.k << "\n" << zrtest::statusDump();
+        EXPECT_EQ(first, "") << "k=" << run.k << "\n" << zrtest::statusDump();
         return;
     }
     if (popup && run.status == 0) return;
     // A key search that cannot allocate shows it and finds no key; a commit does not use what
     // the search found.
-    if (run.status == 0 && zrtest::statusShown("Cannot alloc memory", 3)) return;
+    if (run.status == 0 && first == "Cannot alloc memory") return;
     EXPECT_EQ(run.status, 124) << "k=" << run.k;
-    EXPECT_TRUE(zrtest::statusShown("Cannot alloc memory", 3) || zrtest::statusShown("Bad Result", 3))
-        << "k=" << run.k << "\n" << zrtest::statusDump();
+    if (silentInside && first == "Bad Result" && !zrtest::statusShown("Cannot alloc memory")) return;
+    EXPECT_EQ(first, "Cannot alloc memory") << "k=" << run.k << "\n" << zrtest::statusDump();
 }
 
 struct Scenario {
@@ -78,6 +106,10 @@ struct Scenario {
     std::function<void(Context*&)> arrange;   // on a fresh host
     std::function<HostStatus(Context*)> act;
     bool popup;
+    bool silentInside = false;   // runs an allocation that gives 95 to its caller without a message
+    HostStatus unfailed = 0;     // what the run returns with nothing failed
+    bool releases = false;       // the run is the cleanup: a failed record fetch loses the record
+    bool loadsSettings = false;  // the run reads the stored settings
 };
 
 Context* setupMixer()
@@ -105,9 +137,12 @@ Context* editMixer()
     return ctx;
 }
 
+// What the result line of a loaded context holds.
+enum class Loaded { reference, nothing, shapelessModel };
+
 // A second context over the reference, with the first one's stored settings on its icon, as a
 // loaded scene gives it to init.
-Context* loadedContext()
+Context* loadedContext(Loaded result = Loaded::reference)
 {
     Context* first = setupMixer();
     EXPECT_EQ(zrsim::pressItem(*first, 1), 0);
@@ -116,7 +151,12 @@ Context* loadedContext()
     zrsim::Scene& scene = zrsim::currentScene();
     Element* icon = zrsim::findElement(scene, zrsim::kChapterIcon, first->icon);
     zrsim::ApplyOptions options;
-    options.results = first->results;
+    if (result == Loaded::reference) options.results = first->results;
+    if (result == Loaded::shapelessModel) {
+        // Cone never became a shape: a reference with fewer than two shapes.
+        for (auto& e : scene.elements[kChapterModel])
+            if (e && e->alive && e->name == "Cone") options.results = {{{e->chapter, e->id}}};
+    }
     Context& loaded = zrsim::openContext(mixtest::effect(), options);
     loaded.dialogs.clear();
     loaded.library = zrtest::loadTestVariant("ZR_BlendDeck_v3");
@@ -160,13 +200,18 @@ std::vector<Scenario> scenarios()
         EXPECT_EQ(press(c, mixtest::createItem(0)), 0);
     };
     return {
-        {"setup", selection, [](Context*) { HostStatus s = 0; mixtest::applyMixer(&s); return s; }, false},
+        {"setup", selection, [](Context*) { HostStatus s = 0; mixtest::applyMixer(&s); return s; }, false, true},
         {"init after setup", [](Context*& c) { c = setupMixer(); EXPECT_EQ(zrsim::pressItem(*c, 1), 0); },
          [](Context* c) { return zrsim::closeDialog(*c, true); }, false},
         {"init of a loaded scene", [](Context*& c) { c = loadedContext(); },
+         [](Context* c) { return zrsim::runEntry(*c, "init", 1); }, false, false, 0, false, true},
+        {"init of a loaded scene without a result", [](Context*& c) { c = loadedContext(Loaded::nothing); },
          [](Context* c) { return zrsim::runEntry(*c, "init", 1); }, false},
-        {"edit", closed, [](Context* c) { return zrsim::edit(*c); }, false},
-        {"save", closed, [](Context* c) { return zrsim::runEntry(*c, "save", 7); }, false},
+        {"init of a loaded reference with too few shapes", [](Context*& c) { c = loadedContext(Loaded::shapelessModel); },
+         [](Context* c) { return zrsim::runEntry(*c, "init", 1); }, false, false, 95},
+        {"edit", closed, [](Context* c) { return zrsim::edit(*c); }, false, true},
+        {"save", closed, [](Context* c) { return zrsim::runEntry(*c, "save", 7); }, false, true},
+        {"cleanup", closed, [](Context* c) { return zrsim::runEntry(*c, "cleanup"); }, false, false, 0, true},
         {"update with normals", [](Context*& c) { c = editMixer(); EXPECT_EQ(zrsim::setItem(*c, 231, Value::ofState(1)), 0); },
          [](Context* c) { return zrsim::runEntry(*c, "update"); }, false},
         {"weight slider", setup, [](Context* c) { return set(c, mixtest::weightItem(0), 0.5f); }, false},
@@ -181,8 +226,10 @@ std::vector<Scenario> scenarios()
         {"normals toggle", edit, [](Context* c) { return zrsim::setItem(*c, 231, Value::ofState(1)); }, false},
         {"page toggle", edit, [](Context* c) { return zrsim::setItem(*c, 233, Value::ofState(0)); }, false},
         {"frame field", edit, [](Context* c) { return zrsim::setItem(*c, 7, Value::ofInt(12)); }, false},
+        {"previous key", edit, [](Context* c) { return press(c, 96); }, false},
         {"next key", edit, [](Context* c) { return press(c, 97); }, false},
-        {"ok", withExpression, [](Context* c) { return press(c, 1); }, false},
+        {"delete key", edit, [](Context* c) { return press(c, 98); }, false},
+        {"ok", withExpression, [](Context* c) { return press(c, 1); }, false, true},
         {"edit cancel", edit, [](Context* c) { return press(c, 2); }, false},
         {"setup cancel", setup, [](Context* c) { return press(c, 2); }, false},
         {"shape list editor", edit,
@@ -198,8 +245,15 @@ std::vector<Scenario> scenarios()
                  return zrsim::selectEntries(p, 14, {0});
              });
          },
-         true},
+         true, true},
     };
+}
+
+// Only the run's own messages count: what the arrangement showed is cleared first.
+HostStatus actAlone(const Scenario& s, Context* ctx)
+{
+    zrsim::clearStatusLog();
+    return s.act(ctx);
 }
 
 TEST_F(MixerSweepTest, EveryFailedHostCallFollowsTheConvention)
@@ -207,10 +261,14 @@ TEST_F(MixerSweepTest, EveryFailedHostCallFollowsTheConvention)
     for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
         Context* ctx = nullptr;
+        // A cleanup that cannot fetch its record cannot free it either: 95, as for any missing one.
+        zrtest::SweepSkip skip = [&s](const std::string& call, size_t) {
+            return s.releases && call == "SAA_customContextGetInstanceData";
+        };
         zrtest::SweepCounts counts = zrtest::sweepHostCalls(
-            [&] { s.arrange(ctx); }, [&] { return s.act(ctx); },
-            [&](const zrtest::SweepRun& r) { expectConvention(r, s.popup); });
-        EXPECT_EQ(counts.status, 0) << s.name;
+            [&] { s.arrange(ctx); }, [&] { return actAlone(s, ctx); },
+            [&](const zrtest::SweepRun& r) { expectConvention(r, s.popup, s.loadsSettings); }, zrtest::kInjectedStatus, skip);
+        EXPECT_EQ(counts.status, s.unfailed) << s.name;
         EXPECT_GT(counts.calls, 0u) << s.name;
     }
 }
@@ -220,8 +278,8 @@ TEST_F(MixerSweepTest, EveryFailedAllocationFollowsTheConvention)
     for (const Scenario& s : scenarios()) {
         SCOPED_TRACE(s.name);
         Context* ctx = nullptr;
-        zrtest::sweepAllocations([&] { s.arrange(ctx); }, [&] { return s.act(ctx); },
-                                 [&](const zrtest::SweepRun& r) { expectAllocation(r, s.popup); });
+        zrtest::sweepAllocations([&] { s.arrange(ctx); }, [&] { return actAlone(s, ctx); },
+                                 [&](const zrtest::SweepRun& r) { expectAllocation(r, s.popup, s.silentInside, s.loadsSettings); });
     }
 }
 
