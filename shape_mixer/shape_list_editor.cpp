@@ -262,8 +262,10 @@ HostStatus fillCandidateList(CustomContext context, BlendInstance* instance)
     if (!models || !candidates || !accepted) return allocFailure();
     if (SAA_sceneGetModels(scene, n, models.data) != 0) return badResult();
 
-    // The models of the chosen colour, in scene order, then tested all at once against the
-    // reference, whose topology is read once however many models the scene holds.
+    // The models of the chosen colour but the reference, in scene order, then tested all at once
+    // against the reference, whose topology is read once however many models the scene holds:
+    // the reference, never a candidate, is left out first, so its own topology is not read again
+    // as a candidate's.
     int32_t considered = 0;
     for (int32_t i = 0; i < n; ++i) {
         if (filter != 0) {
@@ -271,6 +273,7 @@ HostStatus fillCandidateList(CustomContext context, BlendInstance* instance)
             if (SAA_elementGetWireColor(scene, &models[i], &colour) != 0) return badResult();
             if (colour + 1 != filter) continue;
         }
+        if (sameElement(instance, &models[i], &instance->reference)) continue;
         models[considered++] = models[i];
     }
     if (checkShapeModels(instance, &instance->reference, models.data, considered, accepted.data) != 0)
@@ -279,7 +282,7 @@ HostStatus fillCandidateList(CustomContext context, BlendInstance* instance)
     int32_t count = 0;
     for (int32_t i = 0; i < considered; ++i) {
         const ElementHandle* model = &models[i];
-        if (accepted[i] == 0 || sameElement(instance, model, &instance->reference)) continue;
+        if (accepted[i] == 0) continue;
         char* name = NULL;
         if (readElementName(instance, model, &name) != 0) return kMixerRefused;
         ListEntry entry = listEntry(name);

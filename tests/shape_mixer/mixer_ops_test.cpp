@@ -124,6 +124,27 @@ TEST_F(MixerOpsTest, AnAddWithoutACandidateBehindTheSelectionDoesNothing)
     mixertest::closeMixer(m);
 }
 
+TEST_F(MixerOpsTest, TheCandidateListReadsEachTopologyOnce)
+{
+    zrsim::Element& ref = mixertest::addMesh("Ref", {{0, 1, 2}, {1, 2, 3}});
+    mixertest::giveShapes(ref, {{}});
+    mixertest::addMesh("Same", {{0, 1, 2}, {1, 2, 3}});
+    mixertest::addMesh("MoreVertices", {{0, 1, 2}, {1, 2, 3}}, 5);
+    mixertest::addMesh("AlsoSame", {{0, 1, 2}, {1, 2, 3}});
+    mixertest::Mixer m = mixertest::preparedMixer(ref);
+    ASSERT_NE(m.instance, nullptr);
+    size_t before = zrsim::countCalls("SAA_meshGetPolygons");
+    ASSERT_EQ(fillCandidateList(m.handle, m.instance), 0);
+    // The reference's polygons once, then those of the two models whose vertex count matches; the
+    // reference is never read again as a candidate of its own.
+    EXPECT_EQ(zrsim::countCalls("SAA_meshGetPolygons") - before, 3u);
+    ASSERT_EQ(m.instance->candidateCount, 2);
+    char name[16] = {0};
+    ASSERT_EQ(SAA_dialogitemGetStringValue(m.handle, kListCandidates, 1, sizeof name, name), 0);
+    EXPECT_STREQ(name, "AlsoSame");
+    mixertest::closeMixer(m);
+}
+
 TEST_F(MixerOpsTest, AppendAndRemoveKeepTheRecordsInOrder)
 {
     zrsim::Element& ref = mixertest::addMesh("Ref");
