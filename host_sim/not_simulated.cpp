@@ -24,20 +24,6 @@ extern "C" HostStatus SAA_elementLoad(DatabaseHandle, SceneHandle*, const char*,
 // ---- Lights
 
 // ---- Materials and textures
-extern "C" HostStatus SAA_texture2DCreate(SceneHandle*, ElementHandle*) { return zrsim::notSimulated("SAA_texture2DCreate"); }
-extern "C" HostStatus SAA_texture2DSetPicName(SceneHandle*, const ElementHandle*, const char*) { return zrsim::notSimulated("SAA_texture2DSetPicName"); }
-extern "C" HostStatus SAA_texture2DSetBlending(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetBlending"); }
-extern "C" HostStatus SAA_texture2DSetMapping(SceneHandle*, const ElementHandle*, int32_t) { return zrsim::notSimulated("SAA_texture2DSetMapping"); }
-extern "C" HostStatus SAA_texture2DSetTransparency(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetTransparency"); }
-extern "C" HostStatus SAA_texture2DSetReflection(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetReflection"); }
-extern "C" HostStatus SAA_texture2DSetRoughness(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetRoughness"); }
-extern "C" HostStatus SAA_texture2DGetCropMax(SceneHandle*, const ElementHandle*, int32_t*, int32_t*) { return zrsim::notSimulated("SAA_texture2DGetCropMax"); }
-extern "C" HostStatus SAA_texture2DSetCropMin(SceneHandle*, const ElementHandle*, int32_t, int32_t) { return zrsim::notSimulated("SAA_texture2DSetCropMin"); }
-extern "C" HostStatus SAA_texture2DSetCropMax(SceneHandle*, const ElementHandle*, int32_t, int32_t) { return zrsim::notSimulated("SAA_texture2DSetCropMax"); }
-extern "C" HostStatus SAA_texture2DSetUScale(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetUScale"); }
-extern "C" HostStatus SAA_texture2DSetUOffset(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetUOffset"); }
-extern "C" HostStatus SAA_texture2DSetVScale(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetVScale"); }
-extern "C" HostStatus SAA_texture2DSetVOffset(SceneHandle*, const ElementHandle*, float) { return zrsim::notSimulated("SAA_texture2DSetVOffset"); }
 
 // ---- Function curves and keys
 

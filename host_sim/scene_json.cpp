@@ -389,9 +389,9 @@ Json elementJson(const Scene& scene, const Element& e)
     if (e.pictureName != d.pictureName) j["pictureName"] = e.pictureName;
     if (e.blending != d.blending) j["blending"] = floatJson(e.blending);
     if (e.mapping != d.mapping) j["mapping"] = e.mapping;
-    if (e.transparency != d.transparency) j["transparency"] = e.transparency;
-    if (e.reflection != d.reflection) j["reflection"] = e.reflection;
-    if (e.roughness != d.roughness) j["roughness"] = e.roughness;
+    if (e.transparency != d.transparency) j["transparency"] = floatJson(e.transparency);
+    if (e.reflection != d.reflection) j["reflection"] = floatJson(e.reflection);
+    if (e.roughness != d.roughness) j["roughness"] = floatJson(e.roughness);
     if (e.cropMinX != d.cropMinX || e.cropMinY != d.cropMinY || e.cropMaxX != d.cropMaxX || e.cropMaxY != d.cropMaxY)
         j["crop"] = Json::array({e.cropMinX, e.cropMinY, e.cropMaxX, e.cropMaxY});
     if (e.uScale != d.uScale) j["uScale"] = floatJson(e.uScale);
@@ -970,9 +970,9 @@ private:
         optional(j, "pictureName", where, e.pictureName, readString);
         optional(j, "blending", where, e.blending, readFloat);
         optional(j, "mapping", where, e.mapping, readInt);
-        optional(j, "transparency", where, e.transparency, readInt);
-        optional(j, "reflection", where, e.reflection, readInt);
-        optional(j, "roughness", where, e.roughness, readInt);
+        optional(j, "transparency", where, e.transparency, readFloat);
+        optional(j, "reflection", where, e.reflection, readFloat);
+        optional(j, "roughness", where, e.roughness, readFloat);
         if (const Json* crop = find(j, "crop")) {
             std::vector<int32_t> c = readList<int32_t>(*crop, at(where, "crop"), readInt);
             if (c.size() != 4) fail(at(where, "crop"), "a crop is [minX, minY, maxX, maxY]");

@@ -175,7 +175,8 @@ struct Element {
     // 2D textures.
     std::string pictureName;
     float blending = 0.0f;
-    int32_t mapping = 0, transparency = 0, reflection = 0, roughness = 0;
+    int32_t mapping = 0;
+    float transparency = 0.0f, reflection = 0.0f, roughness = 0.0f;
     int32_t cropMinX = 0, cropMinY = 0, cropMaxX = 0, cropMaxY = 0;
     float uScale = 1.0f, uOffset = 0.0f, vScale = 1.0f, vOffset = 0.0f;
 

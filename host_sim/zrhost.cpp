@@ -192,6 +192,13 @@ std::vector<zrsim::ElementRef> readElements(const Json& j, const std::string& wh
     return out;
 }
 
+// The host quitting: every instance still live (an operator of the last scene) is cleaned up,
+// so that its plug-in gives back what it holds. See README: zrhost.
+void closeLiveInstances()
+{
+    for (zrsim::Context* c : zrsim::liveContexts()) (void)zrsim::removeInstance(*c);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Printing.
 
@@ -669,6 +676,7 @@ int run(int argc, char** argv)
         if (!zrsim::loadSceneFile(args[1], &error)) bad(error);
         std::printf("scene %s\n", args[1].c_str());
         printScene();
+        closeLiveInstances();
         return 0;
     }
 

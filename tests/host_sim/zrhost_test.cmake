@@ -8,15 +8,7 @@ file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 set(failures 0)
 
-# Runs zrhost with the arguments; sets rc, out and err in the caller.
-function(run_zrhost)
-  execute_process(COMMAND ${EMULATOR} "${ZRHOST}" ${ARGN}
-                  WORKING_DIRECTORY "${WORK_DIR}"
-                  RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
-  set(rc "${code}" PARENT_SCOPE)
-  set(out "${stdout}" PARENT_SCOPE)
-  set(err "${stderr}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/zrhost_run.cmake)
 
 # expect(<label> <condition...>): the condition as if() reads it.
 function(expect label)

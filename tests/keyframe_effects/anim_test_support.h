@@ -4,8 +4,8 @@
 #define ZR_TESTS_KEYFRAME_EFFECTS_ANIM_TEST_SUPPORT_H
 
 #include "host_fixture.h"
-#include "sim.h"
 #include "temp_dir.h"
+#include "sim.h"
 
 #include <cstdint>
 #include <string>

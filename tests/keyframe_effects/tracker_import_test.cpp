@@ -3,6 +3,7 @@
 #include "keyframe_test_support.h"
 #include "stderr_capture.h"
 #include "tests/curve_library/curve_test_helpers.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,8 @@ TEST_F(TrackerImportTest, ColonFormReadsOneSamplePerLine)
 
 TEST_F(TrackerImportTest, ColonFormGrowsPastItsFirstHundredSamples)
 {
-    std::string path = testing::TempDir() + "colon_250.txt";
+    zrtest::TempDir dir;
+    std::string path = dir.path("colon_250.txt");
     std::FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     for (int i = 1; i <= 250; ++i) std::fprintf(f, "%d: %d, %d\n", i, i, 2 * i);
@@ -212,7 +214,6 @@ TEST_F(TrackerImportTest, ColonFormGrowsPastItsFirstHundredSamples)
         EXPECT_FLOAT_EQ(got[i - 1].x, static_cast<float>(-i));
         EXPECT_FLOAT_EQ(got[i - 1].y, static_cast<float>(-2 * i));
     }
-    std::remove(path.c_str());
 }
 
 TEST_F(TrackerImportTest, NumbersReadTheSameUnderACommaLocale)

@@ -1,6 +1,6 @@
-// A directory of its own for each test, removed afterwards, so that test programs running at the
-// same time, from this tree or another, never share a file. Paths use '/', which the effects need
-// to tell a path from a bare name on every system.
+// A directory of its own for each test, removed afterwards. Test programs of every build tree
+// (and of every checkout on the machine) run at once over the same system temp directory, so a
+// fixed file name there is shared by whichever runs happen to overlap.
 #ifndef ZR_TESTS_SUPPORT_TEMP_DIR_H
 #define ZR_TESTS_SUPPORT_TEMP_DIR_H
 
@@ -8,6 +8,7 @@
 
 namespace zrtest {
 
+// Paths use '/', which the effects need to tell a path from a bare name on every system.
 struct TempDir {
     TempDir();
     ~TempDir();
