@@ -477,6 +477,9 @@ ZRSIM_API HostStatus runAsEntry(Context& context, const std::string& phase, cons
 ZRSIM_API bool hasEntry(const Context& context, const std::string& phase);
 ZRSIM_API Dialog* openDialog(Context& context);
 ZRSIM_API HostStatus goToFrame(int32_t frame);  // sets tau and updates every live operator
+// Deletes shape k of a model as the user would outside any effect: its weight curve goes and the
+// later shapes move down with their curves. False when the model has no shape k.
+ZRSIM_API bool removeShape(Scene& scene, Element& model, int32_t k);
 ZRSIM_API void queuePopup(const std::string& name, std::function<void(Context&)> actions);
 
 // Effect definitions are kept as JSON files; this reads one.

@@ -289,7 +289,11 @@ public:
         checkKeys(script, top, {"description", "steps"});
         const Json& steps = need(script, "steps", top);
         if (!steps.is_array()) bad(top.field("steps") + ": expected an array");
-        for (size_t i = 0; i < steps.size(); ++i) step(steps[i], Where{file_, "steps[" + std::to_string(i) + "]"});
+        for (size_t i = 0; i < steps.size(); ++i) {
+            step(steps[i], Where{file_, "steps[" + std::to_string(i) + "]"});
+            // A popup's steps run inside the plug-in's call; their faults surface here, after it.
+            if (!popupFault_.empty()) bad(popupFault_);
+        }
         // The scene closes with the script: operators still live are cleaned up, as the host does.
         for (zrsim::Context* c : zrsim::liveContexts()) report("end: cleanup" + c->definition.effect, zrsim::removeInstance(*c));
         return failed_ ? kExitPhaseFailed : 0;
@@ -301,6 +305,7 @@ private:
     bool valuesAsText_;          // custom values from the command line: text read by their kind
     zrsim::Context* context_ = nullptr;
     bool failed_ = false;
+    std::string popupFault_;
 
     std::string input(const std::string& path) const { return (inputs_ / fs::path(path)).lexically_normal().string(); }
 
@@ -350,6 +355,8 @@ private:
             return report("pulldown item " + std::to_string(item), zrsim::choosePulldown(context(w), item, entry));
         }
         if (action == "close") return close(s, w);
+        if (action == "popup") return popup(s, w);
+        if (action == "delete_shape") return deleteShape(s, w);
         if (action == "run") return runEntry(s, w);
         if (action == "edit") {
             checkKeys(s, w, {"do"});
@@ -367,7 +374,7 @@ private:
         }
         bad(w.field("do") + ": unknown action '" + action +
             "' (load, save, print_scene, print_file, select, apply, set_item, press, select_entries, pulldown, "
-            "close, run, edit, remove, go_to_frame, edit_curve)");
+            "close, popup, delete_shape, run, edit, remove, go_to_frame, edit_curve)");
     }
 
     // Keys added to a custom value's operator curve as a user adds them, (frame, value) pairs at
@@ -493,6 +500,44 @@ private:
         bool ok = button == "ok";
         std::string ran = ok ? "init" + c.definition.effect : "cleanup" + c.definition.effect;
         report("close " + button + ": " + ran, zrsim::closeDialog(c, ok));
+    }
+
+    // The dialog actions to play when the named popup opens; the popup closes after them.
+    void popup(const Json& s, const Where& w)
+    {
+        checkKeys(s, w, {"do", "name", "steps"});
+        std::string name = readString(need(s, "name", w), w.field("name"));
+        const Json& steps = need(s, "steps", w);
+        if (!steps.is_array()) bad(w.field("steps") + ": expected an array");
+        for (size_t i = 0; i < steps.size(); ++i) {
+            Where inner{w.file, w.step + ".steps[" + std::to_string(i) + "]"};
+            std::string action = steps[i].is_object() && steps[i].contains("do") ? readString(steps[i]["do"], inner.field("do")) : "";
+            if (action != "set_item" && action != "press" && action != "select_entries" && action != "pulldown")
+                bad(inner.field("do") + ": a popup plays dialog actions only (set_item, press, select_entries, pulldown)");
+        }
+        zrsim::queuePopup(name, [this, steps, w](zrsim::Context&) {
+            for (size_t i = 0; i < steps.size() && popupFault_.empty(); ++i) {
+                try {
+                    step(steps[i], Where{w.file, w.step + ".steps[" + std::to_string(i) + "]"});
+                } catch (const BadInput& e) {
+                    popupFault_ = e.text;
+                }
+            }
+        });
+        std::printf("queued %zu actions for popup \"%s\"\n", steps.size(), name.c_str());
+    }
+
+    void deleteShape(const Json& s, const Where& w)
+    {
+        checkKeys(s, w, {"do", "model", "shape"});
+        std::string name = readString(need(s, "model", w), w.field("model"));
+        zrsim::ElementRef ref = findByName(name, w.field("model"));
+        int32_t k = readInt(need(s, "shape", w), w.field("shape"));
+        zrsim::Scene& scene = zrsim::currentScene();
+        zrsim::Element* model = zrsim::findElement(scene, ref.chapter, ref.id);
+        if (!model || !zrsim::removeShape(scene, *model, k))
+            bad(w.field("shape") + ": '" + name + "' has no shape " + std::to_string(k));
+        std::printf("deleted shape %d of %s\n", k, name.c_str());
     }
 
     void runEntry(const Json& s, const Where& w)

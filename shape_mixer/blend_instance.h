@@ -89,6 +89,9 @@ struct BlendInstance {
     int32_t modelKind;
     ElementHandle* candidates;
     int32_t candidateCount;
+    // 1 once setupBdk or initBdk has built every record: only then does a save replace the
+    // stored settings, which a half-built instance would overwrite with empty ones.
+    int16_t complete;
 };
 
 // ---- Item tables --------------------------------------------------------------------------------

@@ -202,6 +202,39 @@ HostStatus checkShapeModel(BlendInstance* instance, const ElementHandle* referen
     return st;
 }
 
+// The silent test of checkShapeModel over many candidates: the reference's topology and the
+// effect's instances are read once for all of them, as a scene of many models needs.
+HostStatus checkShapeModels(BlendInstance* instance, const ElementHandle* reference, const ElementHandle* candidates,
+                            int32_t n, int16_t* accepted)
+{
+    SceneHandle* scene = &instance->scene;
+    for (int32_t i = 0; i < n; ++i) accepted[i] = 0;
+    Topology ref = {0, 0, 0, 0, 0, 0, NULL};
+    HostStatus st = readReference(instance, reference, &ref);
+    // As in isEffectInstance, these calls are not tested: a failed one lists no instance.
+    int32_t count = 0;
+    if (st == 0) SAA_cusOperatorGetNbInstances(scene, MIXER_MODULE, MIXER_EFFECT_NAME, &count);
+    ScratchArray<ElementHandle> instances(count > 0 ? count : 0);
+    if (st == 0 && !instances) st = allocFailure();
+    if (st == 0 && count > 0 &&
+        SAA_cusOperatorGetInstances(scene, MIXER_MODULE, MIXER_EFFECT_NAME, count, instances.data) != 0)
+        count = 0;
+    for (int32_t i = 0; st == 0 && i < n; ++i) {
+        Verdict verdict = {NULL, NULL};
+        st = judgeCandidate(instance, &candidates[i], ref, "", 0, &verdict);
+        if (st != 0 || verdict.prefix != NULL) continue;
+        bool listed = false;
+        for (int32_t j = 0; j < count && !listed; ++j) {
+            int16_t equal = 0;
+            SAA_elementIsEqual(scene, &instances[j], &candidates[i], &equal);
+            listed = equal != 0;
+        }
+        accepted[i] = listed ? 0 : 1;
+    }
+    free(ref.partSizes);
+    return st;
+}
+
 namespace {
 
 // Tries t = 0, 1, 2 ... seconds until the host takes the shape.

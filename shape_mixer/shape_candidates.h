@@ -13,6 +13,9 @@
 // instance of this effect. Warnings 1 shows why a candidate is passed over; 0 shows nothing.
 HostStatus checkShapeModel(BlendInstance* instance, const ElementHandle* reference, const ElementHandle* candidate,
                            int16_t warnings, int16_t* accepted);
+// checkShapeModel with warnings off for n candidates at once: accepted[i] for candidates[i].
+HostStatus checkShapeModels(BlendInstance* instance, const ElementHandle* reference, const ElementHandle* candidates,
+                            int32_t n, int16_t* accepted);
 // Adds the source's vertices as a new shape of the target at the first time the host accepts,
 // leaving the target's earlier weight curves with the keys they had.
 HostStatus addShapeFromModel(BlendInstance* instance, const ElementHandle* target, const ElementHandle* source);

@@ -446,5 +446,8 @@ HostStatus navigateKeys(CustomContext context, int32_t item, void* record)
     BlendInstance* instance = (BlendInstance*)record;
     if (instance == NULL) return kMixerFailed;
     if (item != kItemFrame && item != kItemPreviousKey && item != kItemNextKey && item != kItemDeleteKey) return 0;
+    // Only the setup and edit dialogs hold the keys open; a dialog left up by a shape list editor
+    // that could not reopen it must not place or delete keys that no close would take back.
+    if (instance->mode != 1 && instance->mode != 2) return 0;
     return runNavigation(context, item, instance, true);
 }

@@ -6,6 +6,7 @@
 #include "shape_mixer/blend_instance.h"
 #include "shape_mixer/shape_candidates.h"
 #include "shape_mixer/weight_keys.h"
+#include "tests/shape_mixer/mixer_scene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +15,6 @@
 namespace {
 
 constexpr int32_t kShapes = 31;   // shape 0 and the 30 shapes of the dialog's rows
-
-zrsim::EffectDefinition mixerEffect()
-{
-    zrsim::EffectDefinition d;
-    d.effect = "Bdk";
-    d.presentedName = "ZR_BlendDeck.v3";
-    d.module = "Motion";
-    return d;
-}
 
 struct Bench {
     zrsim::Context* context = nullptr;
@@ -38,31 +30,22 @@ Bench buildScene(int32_t keys, int32_t polygons)
     zrsim::setCallLogEnabled(false);
     zrsim::Scene& scene = zrsim::currentScene();
     scene.play.current = 1;
-    zrsim::Element& ref = zrsim::addModel(scene, "ref", kModelPolygonMesh);
-    zrsim::setVertices(ref, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    zrsim::Element& ref = mixerscene::triangleReference(scene, "ref", kShapes);
     ref.polygons.assign(static_cast<size_t>(polygons), zrsim::Polygon{{0, 1, 2}});
-    for (int32_t k = 0; k < kShapes; ++k) {
-        zrsim::Element& curve = zrsim::curveOf(scene, ref, zrsim::kChannelShapeWeightBase + k);
-        for (int32_t i = 0; i < keys; ++i) zrsim::addKey(scene, curve, 1.0f + float(i) * 0.5f, float(i % 7) / 7.0f);
-        ref.shapes.push_back(zrsim::Shape{ref.vertices, curve.id});
+    for (const zrsim::Shape& shape : ref.shapes) {
+        zrsim::Element* curve = zrsim::findElement(scene, zrsim::kChapterCurve, shape.weightCurve);
+        for (int32_t i = 0; i < keys; ++i) zrsim::addKey(scene, *curve, 1.0f + float(i) * 0.5f, float(i % 7) / 7.0f);
     }
     Bench b;
-    zrsim::ApplyOptions options;
-    options.results = {{{ref.chapter, ref.id}}};
-    b.context = &zrsim::openContext(mixerEffect(), options);
-    b.instance = newBlendInstance(zrsim::handleOfContext(*b.context));
+    b.context = &mixerscene::openMixerContext(ref);
+    b.instance = mixerscene::preparedInstance(*b.context, ref);
     b.reference = zrsim::handleOf(scene, ref);
-    b.instance->reference = b.reference;
-    allocShapeChannels(b.instance, kShapes);
-    initBlendInstance(b.instance, kShapes);
-    prepareShapeAnimation(b.instance);
     return b;
 }
 
 void release(Bench& b)
 {
-    b.context->instanceData = nullptr;
-    freeBlendInstance(b.instance);
+    mixerscene::releaseInstance(*b.context, b.instance);
 }
 
 void BM_OpenAndCloseKeys(benchmark::State& state)

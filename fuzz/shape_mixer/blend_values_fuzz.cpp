@@ -7,6 +7,7 @@
 
 #include "shape_mixer/blend_instance.h"
 #include "shape_mixer/blend_values.h"
+#include "tests/shape_mixer/mixer_scene.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,28 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zrsim::reset();
     zrsim::setCallLogEnabled(false);
     zrsim::Scene& scene = zrsim::currentScene();
-    zrsim::Element& ref = zrsim::addModel(scene, "Ref", kModelPolygonMesh);
-    zrsim::setVertices(ref, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int32_t k = 0; k < shapes; ++k) {
-        zrsim::Element& curve = zrsim::curveOf(scene, ref, zrsim::kChannelShapeWeightBase + k);
-        ref.shapes.push_back(zrsim::Shape{ref.vertices, curve.id});
-    }
-    zrsim::EffectDefinition definition;
-    definition.effect = "Bdk";
-    definition.presentedName = "ZR_BlendDeck.v3";
-    definition.module = "Motion";
-    zrsim::ApplyOptions options;
-    options.results = {{{ref.chapter, ref.id}}};
-    zrsim::Context& context = zrsim::openContext(definition, options);
+    zrsim::Element& ref = mixerscene::triangleReference(scene, "Ref", shapes);
+    zrsim::Context& context = mixerscene::openMixerContext(ref);
     zrsim::Element* icon = zrsim::findElement(scene, zrsim::kChapterIcon, context.icon);
     (older ? ref : *icon).userData["Values"] = zrsim::UserData{std::vector<uint8_t>(data + 2, data + size), flag};
 
-    BlendInstance* instance = newBlendInstance(zrsim::handleOfContext(context));
-    if (!instance) fail("no instance");
-    instance->reference = zrsim::handleOf(scene, ref);
-    if (allocShapeChannels(instance, shapes) != 0 || initBlendInstance(instance, shapes) != 0 ||
-        prepareShapeAnimation(instance) != 0)
-        fail("the instance could not be prepared");
+    BlendInstance* instance = mixerscene::preparedInstance(context, ref);
+    if (!instance) fail("the instance could not be prepared");
     ElementHandle iconHandle = zrsim::handleOf(scene, *icon);
     HostStatus st = loadBlendValues(instance, &iconHandle);
     if (st == 0) {
@@ -67,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (saveBlendValues(instance, &iconHandle) != 0 || icon->userData.at("Values").bytes != saved)
             fail("a second save differs from the first");
     }
-    context.instanceData = nullptr;
-    freeBlendInstance(instance);
+    mixerscene::releaseInstance(context, instance);
     if (!zrsim::violations().empty()) {
         for (const std::string& v : zrsim::violations()) std::fprintf(stderr, "host violation: %s\n", v.c_str());
         std::abort();

@@ -1,5 +1,6 @@
 #include "mixer_test_support.h"
 
+#include "mixer_scene.h"
 #include "saa.h"
 
 namespace mixertest {
@@ -35,19 +36,13 @@ Keys weightKeys(const zrsim::Element& model, int32_t shape)
 
 zrsim::EffectDefinition mixerEffect()
 {
-    zrsim::EffectDefinition d;
-    d.effect = "Bdk";
-    d.presentedName = "ZR_BlendDeck.v3";
-    d.module = "Motion";
-    return d;
+    return mixerscene::mixerEffect();
 }
 
 Mixer openMixer(zrsim::Element& reference, int32_t shapeRecords)
 {
     Mixer m;
-    zrsim::ApplyOptions options;
-    options.results = {{{reference.chapter, reference.id}}};
-    m.context = &zrsim::openContext(mixerEffect(), options);
+    m.context = &mixerscene::openMixerContext(reference);
     m.handle = zrsim::handleOfContext(*m.context);
     m.instance = newBlendInstance(m.handle);
     if (!m.instance) return m;
