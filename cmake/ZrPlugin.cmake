@@ -15,10 +15,12 @@ include_guard(GLOBAL)
 
 set(ZR_CHECK_EXPORTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/CheckExports.cmake)
 
+# objcopy and ranlib serve both builds: the Windows test variants and, everywhere, the test
+# programs that link a plug-in's objects in process (see zr_add_inprocess_test).
+find_program(ZR_OBJCOPY NAMES ${CMAKE_OBJCOPY} i686-w64-mingw32-objcopy objcopy REQUIRED)
+find_program(ZR_RANLIB NAMES ${CMAKE_RANLIB} i686-w64-mingw32-ranlib ranlib REQUIRED)
 if(WIN32)
   find_program(ZR_OBJDUMP NAMES ${CMAKE_OBJDUMP} i686-w64-mingw32-objdump objdump REQUIRED)
-  find_program(ZR_OBJCOPY NAMES ${CMAKE_OBJCOPY} i686-w64-mingw32-objcopy objcopy REQUIRED)
-  find_program(ZR_RANLIB NAMES ${CMAKE_RANLIB} i686-w64-mingw32-ranlib ranlib REQUIRED)
 else()
   find_program(ZR_NM NAMES ${CMAKE_NM} nm REQUIRED)
 endif()
@@ -32,22 +34,24 @@ endif()
 # blocks the runtime caches would count as the plug-in's leaks. There the plug-in's objects, and
 # the project's static libraries they link, get their references renamed one by one instead, and
 # nothing else in the DLL is touched.
+#
+# A test program that links a plug-in's objects in process is in the same position on both
+# builds: --wrap on the program would catch GoogleTest's and the simulated host's mallocs, so the
+# plug-in's objects are renamed there too.
 set(ZR_ALLOC_FUNCTIONS malloc calloc realloc free)
-if(WIN32)
-  # Symbol names carry the target's C prefix ("_" for i686 cdecl, none on x86-64).
-  set(_zr_probe_src "${CMAKE_BINARY_DIR}/CMakeFiles/zr_label_prefix.c")
-  file(WRITE "${_zr_probe_src}" "")
-  execute_process(COMMAND ${CMAKE_C_COMPILER} -dM -E "${_zr_probe_src}"
-                  OUTPUT_VARIABLE _zr_macros RESULT_VARIABLE _zr_rc ERROR_QUIET)
-  if(NOT _zr_rc EQUAL 0 OR NOT _zr_macros MATCHES "#define __USER_LABEL_PREFIX__ ([_A-Za-z0-9]*)")
-    message(FATAL_ERROR "Cannot read __USER_LABEL_PREFIX__ from ${CMAKE_C_COMPILER}")
-  endif()
-  set(_zr_prefix "${CMAKE_MATCH_1}")
-  set(ZR_ALLOC_REDIRECT_ARGS "")
-  foreach(_f IN LISTS ZR_ALLOC_FUNCTIONS)
-    list(APPEND ZR_ALLOC_REDIRECT_ARGS --redefine-sym ${_zr_prefix}${_f}=${_zr_prefix}__wrap_${_f})
-  endforeach()
+# Symbol names carry the target's C prefix ("_" for i686 cdecl, none on x86-64 and ELF).
+set(_zr_probe_src "${CMAKE_BINARY_DIR}/CMakeFiles/zr_label_prefix.c")
+file(WRITE "${_zr_probe_src}" "")
+execute_process(COMMAND ${CMAKE_C_COMPILER} -dM -E "${_zr_probe_src}"
+                OUTPUT_VARIABLE _zr_macros RESULT_VARIABLE _zr_rc ERROR_QUIET)
+if(NOT _zr_rc EQUAL 0 OR NOT _zr_macros MATCHES "#define __USER_LABEL_PREFIX__ ([_A-Za-z0-9]*)")
+  message(FATAL_ERROR "Cannot read __USER_LABEL_PREFIX__ from ${CMAKE_C_COMPILER}")
 endif()
+set(_zr_prefix "${CMAKE_MATCH_1}")
+set(ZR_ALLOC_REDIRECT_ARGS "")
+foreach(_f IN LISTS ZR_ALLOC_FUNCTIONS)
+  list(APPEND ZR_ALLOC_REDIRECT_ARGS --redefine-sym ${_zr_prefix}${_f}=${_zr_prefix}__wrap_${_f})
+endforeach()
 
 # Reads an exports file: one symbol per line, '#' starts a comment, blank lines ignored.
 function(zr_read_exports file out_var)
@@ -206,6 +210,8 @@ function(zr_add_plugin name)
 
   # -- objects shared by both variants -----------------------------------------------------
   add_library(${name}_objects OBJECT ${ZR_SOURCES})
+  # What zr_add_inprocess_test links beside the objects.
+  set_property(GLOBAL PROPERTY ZR_PLUGIN_LIBS_${name} "${ZR_LIBS}")
   set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR}/host ${CMAKE_SOURCE_DIR})
   # Usage requirements (include dirs, definitions) of the libraries reach the objects too.
@@ -289,4 +295,51 @@ function(zr_add_plugin name)
     # The hooks' ELF visibility attribute means nothing in a PE file; the .def keeps them private.
     target_compile_options(${name}_t PRIVATE $<$<COMPILE_LANGUAGE:C>:-Wno-attributes>)
   endif()
+endfunction()
+
+# The hooks as an archive of their own for test programs that link plug-in code in process. The
+# plug-in's calls are renamed to the hooks, so here the "real" functions are the C runtime's.
+function(_zr_inprocess_hooks out_var)
+  if(NOT TARGET zr_alloc_hooks_inprocess)
+    add_library(zr_alloc_hooks_inprocess STATIC "${CMAKE_SOURCE_DIR}/host_sim/alloc_wrap.c")
+    target_compile_definitions(zr_alloc_hooks_inprocess PRIVATE ZR_ALLOC_RENAMED_CALLS)
+    target_link_libraries(zr_alloc_hooks_inprocess PUBLIC saa_host)
+    if(WIN32)
+      target_compile_options(zr_alloc_hooks_inprocess PRIVATE -Wno-attributes)
+    endif()
+  endif()
+  set(${out_var} zr_alloc_hooks_inprocess PARENT_SCOPE)
+endfunction()
+
+# zr_plugin_inprocess_library(<Plugin> <out-var>)
+#
+# An imported static library holding the plug-in's objects with their allocation calls renamed to
+# the test hooks, linking the plug-in's own libraries (renamed the same way) and the hooks. Made
+# once per plug-in; test, fuzz and benchmark programs may all link it.
+function(zr_plugin_inprocess_library plugin out_var)
+  if(NOT TARGET ${plugin}_objects)
+    message(FATAL_ERROR "zr_plugin_inprocess_library: ${plugin} is not a plug-in (zr_add_plugin)")
+  endif()
+  set(_imp ${plugin}_inprocess)
+  if(NOT TARGET ${_imp})
+    set(_dir "${CMAKE_BINARY_DIR}/lib/zr_inprocess")
+    add_library(${plugin}_inprocess_archive STATIC $<TARGET_OBJECTS:${plugin}_objects>)
+    set_target_properties(${plugin}_inprocess_archive PROPERTIES LINKER_LANGUAGE CXX
+                          ARCHIVE_OUTPUT_DIRECTORY "${_dir}/plain")
+    set(_out "${_dir}/lib${plugin}_inprocess.a")
+    _zr_add_redirect_command(${plugin} "$<TARGET_FILE:${plugin}_inprocess_archive>" "${_out}"
+                             ${plugin}_inprocess_archive)
+    add_custom_target(${_imp}_build DEPENDS "${_out}")
+    add_library(${_imp} STATIC IMPORTED GLOBAL)
+    set_target_properties(${_imp} PROPERTIES IMPORTED_LOCATION "${_out}")
+    add_dependencies(${_imp} ${_imp}_build)
+    get_property(_libs GLOBAL PROPERTY ZR_PLUGIN_LIBS_${plugin})
+    set(_mapped "")
+    if(_libs)
+      _zr_test_link_items(_mapped ${_libs})
+    endif()
+    _zr_inprocess_hooks(_hooks)
+    set_property(TARGET ${_imp} PROPERTY INTERFACE_LINK_LIBRARIES ${_mapped} ${_hooks} saa_host)
+  endif()
+  set(${out_var} ${_imp} PARENT_SCOPE)
 endfunction()

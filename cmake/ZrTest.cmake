@@ -69,3 +69,36 @@ function(zr_add_test name)
     endif()
   endif()
 endfunction()
+
+# zr_add_inprocess_test(<name> PLUGIN <Plugin> SOURCES <files...> [LIBS <targets...>]
+#                       [DEPENDS <targets...>] [LABELS <labels...>] [TIMEOUT <seconds>] [NO_MAIN])
+#
+# A GoogleTest program like zr_add_test's, linked directly with the plug-in's objects instead of
+# loading its test variant, so that tests and both failure sweeps reach the plug-in's internal
+# operations. The objects' allocations go to the same hooks as the test variant's (renamed with
+# objcopy on both builds; see ZrPlugin.cmake), so injected allocation failures and the fixture's
+# leak count cover them; the program's own allocations, GoogleTest's and the host's stay untouched.
+function(zr_add_inprocess_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ZR "NO_MAIN" "PLUGIN;TIMEOUT" "SOURCES;LIBS;DEPENDS;LABELS")
+  if(ZR_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zr_add_inprocess_test(${name}): unknown arguments ${ZR_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT ZR_PLUGIN OR NOT ZR_SOURCES)
+    message(FATAL_ERROR "zr_add_inprocess_test(${name}) needs PLUGIN and SOURCES")
+  endif()
+  zr_plugin_inprocess_library(${ZR_PLUGIN} _plugin_lib)
+  set(_args SOURCES ${ZR_SOURCES} LIBS ${_plugin_lib} ${ZR_LIBS})
+  if(ZR_DEPENDS)
+    list(APPEND _args DEPENDS ${ZR_DEPENDS})
+  endif()
+  if(ZR_LABELS)
+    list(APPEND _args LABELS ${ZR_LABELS})
+  endif()
+  if(ZR_TIMEOUT)
+    list(APPEND _args TIMEOUT ${ZR_TIMEOUT})
+  endif()
+  if(ZR_NO_MAIN)
+    list(APPEND _args NO_MAIN)
+  endif()
+  zr_add_test(${name} ${_args})
+endfunction()

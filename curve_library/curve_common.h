@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
+#include "curve_library/array_alloc.h"
 
 namespace curve_common {
 
@@ -26,14 +27,6 @@ static inline ElementHandle emptyHandle()
 {
     ElementHandle handle = {{0, 0, -1, 0, 0}};
     return handle;
-}
-
-// n entries of the given width; null when n < 1 or the byte size does not fit, which on 32-bit
-// builds is reachable with host counts.
-static inline void* allocateArray(int32_t n, size_t width)
-{
-    if (n < 1 || (size_t)n > (size_t)-1 / width) return NULL;
-    return malloc((size_t)n * width);
 }
 
 // The one nearness test of every key utility: strictly closer than the tolerance, computed in

@@ -24,11 +24,11 @@ HostStatus fcurveKeyAdd(SceneHandle* scene, const ElementHandle* curve, float ti
 // when a call or an allocation fails.
 static bool fetchKeyTimes(SceneHandle* scene, const ElementHandle* curve, int32_t n, KeyHandle** keys, float** times)
 {
-    *keys = (KeyHandle*)allocateArray(n, sizeof(KeyHandle));
+    *keys = (KeyHandle*)allocArray(n, sizeof(KeyHandle));
     *times = NULL;
     if (!*keys) return false;
     if (SAA_fcurveGetKeys(scene, curve, n, *keys) == 0) {
-        *times = (float*)allocateArray(n, sizeof(float));
+        *times = (float*)allocArray(n, sizeof(float));
         if (*times && SAA_fcurveKeyGetTime(scene, curve, n, *keys, *times) == 0) return true;
     }
     free(*keys);

@@ -16,14 +16,14 @@ HostStatus fcurveKeysDeleteNear(SceneHandle* scene, const ElementHandle* curve, 
     st = SAA_fcurveGetNbKeys(scene, curve, &n);
     if (st != 0) return st;
     if (n < 1) return 0;
-    KeyHandle* keys = (KeyHandle*)allocateArray(n, sizeof(KeyHandle));
+    KeyHandle* keys = (KeyHandle*)allocArray(n, sizeof(KeyHandle));
     if (!keys) return kLibraryFailure;
     st = SAA_fcurveGetKeys(scene, curve, n, keys);
     if (st != 0) {
         free(keys);
         return st;
     }
-    float* times = (float*)allocateArray(n, sizeof(float));
+    float* times = (float*)allocArray(n, sizeof(float));
     if (!times) {
         free(keys);
         return kLibraryFailure;

@@ -61,17 +61,17 @@ HostStatus fcurveSnapshotFree(FcurveSnapshot* record)
 
 // Arrays are taken in field order after the key handles, and each one is stored at once, so that
 // those allocated before a failure are released by fcurveSnapshotFree.
-static HostStatus allocateKeyArrays(FcurveSnapshot* record, int32_t n)
+HostStatus fcurveSnapshotAllocateKeys(FcurveSnapshot* record, int32_t n)
 {
-    record->keys = (KeyHandle*)allocateArray(n, sizeof(KeyHandle));
+    record->keys = (KeyHandle*)allocArray(n, sizeof(KeyHandle));
     if (!record->keys) return kKeyArrayAllocationFailed;
-    if (!(record->times = (float*)allocateArray(n, sizeof(float)))) return kLibraryFailure;
-    if (!(record->values = (float*)allocateArray(n, sizeof(float)))) return kLibraryFailure;
-    if (!(record->interpolations = (int32_t*)allocateArray(n, sizeof(int32_t)))) return kLibraryFailure;
-    if (!(record->outSlopes = (float*)allocateArray(n, sizeof(float)))) return kLibraryFailure;
-    if (!(record->inSlopes = (float*)allocateArray(n, sizeof(float)))) return kLibraryFailure;
-    if (!(record->slopeTypes = (int32_t*)allocateArray(n, sizeof(int32_t)))) return kLibraryFailure;
-    if (!(record->keyTypes = (int32_t*)allocateArray(n, sizeof(int32_t)))) return kLibraryFailure;
+    if (!(record->times = (float*)allocArray(n, sizeof(float)))) return kLibraryFailure;
+    if (!(record->values = (float*)allocArray(n, sizeof(float)))) return kLibraryFailure;
+    if (!(record->interpolations = (int32_t*)allocArray(n, sizeof(int32_t)))) return kLibraryFailure;
+    if (!(record->outSlopes = (float*)allocArray(n, sizeof(float)))) return kLibraryFailure;
+    if (!(record->inSlopes = (float*)allocArray(n, sizeof(float)))) return kLibraryFailure;
+    if (!(record->slopeTypes = (int32_t*)allocArray(n, sizeof(int32_t)))) return kLibraryFailure;
+    if (!(record->keyTypes = (int32_t*)allocArray(n, sizeof(int32_t)))) return kLibraryFailure;
     return 0;
 }
 
@@ -118,7 +118,7 @@ static HostStatus captureOne(SceneHandle* scene, FcurveSnapshot* record, Element
     if (st != 0) return st;
     if (n < 1) return 0;
     record->count = n;
-    st = allocateKeyArrays(record, n);
+    st = fcurveSnapshotAllocateKeys(record, n);
     if (st != 0) return st;
     st = captureKeys(scene, record);
     if (st != 0) return st;
@@ -230,14 +230,14 @@ static HostStatus fetchExistingKeys(SceneHandle* scene, const ElementHandle* cur
     int32_t m = 0;
     HostStatus st = SAA_fcurveGetNbKeys(scene, curve, &m);
     if (st != 0 || m < 1) return st;
-    KeyHandle* keys = (KeyHandle*)allocateArray(m, sizeof(KeyHandle));
+    KeyHandle* keys = (KeyHandle*)allocArray(m, sizeof(KeyHandle));
     if (!keys) return kLibraryFailure;
     st = SAA_fcurveGetKeys(scene, curve, m, keys);
     if (st != 0) {
         free(keys);
         return st;
     }
-    float* fetched = (float*)allocateArray(m, sizeof(float));
+    float* fetched = (float*)allocArray(m, sizeof(float));
     if (!fetched) {
         free(keys);
         return kLibraryFailure;
@@ -262,9 +262,9 @@ static bool keyIndexBuild(KeyIndex* index, const float* existingTimes, const Fcu
     if (m > INT32_MAX / 2 - n) return false;
     int32_t total = m + n;
     index->total = total;
-    index->entries = (KeyEntry*)allocateArray(total, sizeof(KeyEntry));
-    index->tree = (int32_t*)allocateArray(2 * total, sizeof(int32_t));
-    index->positionOf = (int32_t*)allocateArray(n, sizeof(int32_t));
+    index->entries = (KeyEntry*)allocArray(total, sizeof(KeyEntry));
+    index->tree = (int32_t*)allocArray(2 * total, sizeof(int32_t));
+    index->positionOf = (int32_t*)allocArray(n, sizeof(int32_t));
     if (!index->entries || !index->tree || !index->positionOf) return false;
 
     for (int32_t k = 0; k < m; ++k) index->entries[k] = KeyEntry{existingTimes[k], k};

@@ -32,6 +32,9 @@ struct FcurveSnapshot {
 HostStatus fcurveSnapshotInit(FcurveSnapshot* record);
 HostStatus fcurveSnapshotFree(FcurveSnapshot* record);
 HostStatus fcurveSnapshotCapture(SceneHandle* scene, FcurveSnapshot* record);
+// The record's n key arrays (n >= 1), each stored as soon as it exists so that fcurveSnapshotFree
+// releases those made before a failure: 0, 70 when the key handles fail, 95 for any other array.
+HostStatus fcurveSnapshotAllocateKeys(FcurveSnapshot* record, int32_t n);
 HostStatus fcurveSnapshotRestore(SceneHandle* scene, FcurveSnapshot* record);
 HostStatus fcurveSnapshotWrite(FILE* file, const FcurveSnapshot* record);
 HostStatus fcurveSnapshotClear(SceneHandle* scene, FcurveSnapshot* record);

@@ -17,7 +17,7 @@ HostStatus fcurveSnapshotClear(SceneHandle* scene, FcurveSnapshot* record)
     st = SAA_fcurveGetNbKeys(scene, &record->curve, &n);
     if (st != 0) return st;
     if (n < 1) return 0;
-    KeyHandle* keys = (KeyHandle*)allocateArray(n, sizeof(KeyHandle));
+    KeyHandle* keys = (KeyHandle*)allocArray(n, sizeof(KeyHandle));
     if (!keys) return kLibraryFailure;
     st = SAA_fcurveGetKeys(scene, &record->curve, n, keys);
     if (st == 0) st = SAA_fcurveKeyDestroy(scene, &record->curve, n, keys);

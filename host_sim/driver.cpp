@@ -369,10 +369,25 @@ HostStatus runDialogCallback(Context& context, int32_t item)
     return invoke(context, 0, 0, [&] { return callback(handle, item, record); });
 }
 
+// A user cannot reach an item that is greyed out, disabled or hidden, so a test that acts on one
+// is wrong about what the user could do. See README: dialogs (unreachable items).
+static bool userCanReach(Dialog* dialog, int32_t item, const char* action)
+{
+    auto it = dialog->flags.find(item);
+    if (it == dialog->flags.end()) return true;
+    const ItemFlags& f = it->second;
+    const char* why = f.sensitivity == 1 ? "greyed out" : f.enabled == 0 ? "disabled" : f.visible == 0 ? "hidden" : nullptr;
+    if (!why) return true;
+    host().violations.push_back(std::string(action) + " on dialog item " + std::to_string(item) + ", which is " + why +
+                                ": no user can reach it");
+    return false;
+}
+
 HostStatus setItem(Context& context, int32_t item, const Value& value)
 {
     Dialog* dialog = innermostDialog(context);
     if (!dialog) return kRefused;
+    if (!userCanReach(dialog, item, "set")) return kRefused;
     HostStatus st = writeItem(context, dialog, item, value);
     if (st != 0) return st;
     return runDialogCallback(context, item);
@@ -380,7 +395,9 @@ HostStatus setItem(Context& context, int32_t item, const Value& value)
 
 HostStatus pressItem(Context& context, int32_t item)
 {
-    if (!innermostDialog(context)) return kRefused;
+    Dialog* dialog = innermostDialog(context);
+    if (!dialog) return kRefused;
+    if (!userCanReach(dialog, item, "press")) return kRefused;
     return runDialogCallback(context, item);
 }
 
@@ -388,6 +405,7 @@ HostStatus selectEntries(Context& context, int32_t item, const std::vector<int32
 {
     Dialog* dialog = innermostDialog(context);
     if (!dialog) return kRefused;
+    if (!userCanReach(dialog, item, "select")) return kRefused;
     TextList& list = dialog->lists[item];
     for (int32_t p : positions)
         if (p < 0 || static_cast<size_t>(p) >= list.entries.size()) return kBadCount;
@@ -403,6 +421,7 @@ HostStatus choosePulldown(Context& context, int32_t item, int32_t entry)
 {
     Dialog* dialog = innermostDialog(context);
     if (!dialog) return kRefused;
+    if (!userCanReach(dialog, item, "pulldown choice")) return kRefused;
     dialog->pulldowns[item] = entry;
     return runDialogCallback(context, item);
 }

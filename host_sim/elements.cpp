@@ -362,6 +362,7 @@ extern "C" HostStatus SAA_selectlistGetNbElements(SceneHandle* scene, int32_t* n
         if (st != 0) return st;
         if (missing(n)) return HostStatus(kBadCount);
         *n = static_cast<int32_t>(s->selection.size());
+        applyForcedCount("SAA_selectlistGetNbElements", n);
         return HostStatus(0);
     });
 }

@@ -565,6 +565,7 @@ extern "C" HostStatus SAA_fcurveGetNbKeys(SceneHandle* scene, const ElementHandl
 {
     return onCurve("SAA_fcurveGetNbKeys", scene, curve, n != nullptr, [&](Scene&, Element& e) -> HostStatus {
         *n = static_cast<int32_t>(e.curve.keys.size());
+        applyForcedCount("SAA_fcurveGetNbKeys", n);
         return 0;
     });
 }

@@ -106,9 +106,24 @@ void failCall(const std::string& name, uint64_t nth, HostStatus status, bool eve
     host().faults.push_back({name, nth, every, status, 0});
 }
 
+void forceCount(const std::string& name, int32_t count)
+{
+    host().forcedCounts[name] = count;
+}
+
+void applyForcedCount(const char* name, int32_t* n)
+{
+    HostState& h = host();
+    auto it = h.forcedCounts.find(name);
+    if (it == h.forcedCounts.end()) return;
+    *n = it->second;
+    h.forcedCounts.erase(it);
+}
+
 void clearFaults()
 {
     host().faults.clear();
+    host().forcedCounts.clear();
     host().allocFailNth = 0;
 }
 

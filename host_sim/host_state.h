@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +49,7 @@ struct HostState {
     std::vector<CallRecord> log;
     std::vector<size_t> openCalls;
     std::vector<FaultRule> faults;
+    std::map<std::string, int32_t> forcedCounts;   // call name -> count its next success gives
     std::vector<std::string> violations;
 
     // Plug-in allocations.

@@ -676,6 +676,20 @@ extern "C" HostStatus SAA_meshCreate(SceneHandle* scene, int32_t n, const Vertex
     });
 }
 
+// The host's normals are not modelled: the call checks what it is given, and the log keeps the
+// two mode values for tests. See README: geometry (normals).
+extern "C" HostStatus SAA_meshComputeNormals(SceneHandle* scene, const ElementHandle* mesh, int32_t mode, int32_t flag)
+{
+    std::string detail = std::to_string(mode) + " " + std::to_string(flag);
+    return hostCall("SAA_meshComputeNormals", [&] {
+        Scene* s = nullptr;
+        Element* e = nullptr;
+        HostStatus st = resolveIn(scene, mesh, kChapterModel, &s, &e);
+        if (st != 0) return st;
+        return e->modelType == kModelPolygonMesh ? HostStatus(0) : HostStatus(kWrongKind);
+    }, detail);
+}
+
 // A centred grid in the XY plane, one quadrilateral per cell, rows of vertices along X.
 extern "C" HostStatus SAA_meshCreateGrid(SceneHandle* scene, float width, float height, int32_t cells_u, int32_t cells_v, ElementHandle* mesh)
 {

@@ -26,7 +26,6 @@ extern "C" HostStatus SAA_modelAddShape(SceneHandle*, const ElementHandle*, floa
 extern "C" HostStatus SAA_modelSetShapeAnimMode(SceneHandle*, const ElementHandle*, int32_t) { return zrsim::notSimulated("SAA_modelSetShapeAnimMode"); }
 extern "C" HostStatus SAA_modelSetShapeInterpolation(SceneHandle*, const ElementHandle*, int32_t) { return zrsim::notSimulated("SAA_modelSetShapeInterpolation"); }
 extern "C" HostStatus SAA_modelFcurveGetShapeWeights(SceneHandle*, const ElementHandle*, int32_t, ElementHandle*) { return zrsim::notSimulated("SAA_modelFcurveGetShapeWeights"); }
-extern "C" HostStatus SAA_meshComputeNormals(SceneHandle*, const ElementHandle*, int32_t, int32_t) { return zrsim::notSimulated("SAA_meshComputeNormals"); }
 extern "C" HostStatus SAA_meshGetNbPolygons(SceneHandle*, const ElementHandle*, int32_t*) { return zrsim::notSimulated("SAA_meshGetNbPolygons"); }
 extern "C" HostStatus SAA_meshGetPolygons(SceneHandle*, const ElementHandle*, int32_t, int32_t, int32_t, KeyHandle*) { return zrsim::notSimulated("SAA_meshGetPolygons"); }
 extern "C" HostStatus SAA_polygonGetNbCtrlVertices(SceneHandle*, const ElementHandle*, int32_t, const KeyHandle*, int32_t*) { return zrsim::notSimulated("SAA_polygonGetNbCtrlVertices"); }

@@ -90,7 +90,11 @@ using namespace zrsim;
 
 extern "C" HostStatus SAA_sceneGetNbCameras(SceneHandle* scene, int32_t* n)
 {
-    return hostCall("SAA_sceneGetNbCameras", [&] { return countOf(scene, kChapterCamera, n); });
+    return hostCall("SAA_sceneGetNbCameras", [&] {
+        HostStatus st = countOf(scene, kChapterCamera, n);
+        if (st == 0) applyForcedCount("SAA_sceneGetNbCameras", n);
+        return st;
+    });
 }
 
 extern "C" HostStatus SAA_sceneGetCameras(SceneHandle* scene, int32_t n, ElementHandle* cameras)

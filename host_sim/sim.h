@@ -321,6 +321,10 @@ ZRSIM_API HostStatus lastCallStatus();
 // empty; once, or every call from the nth on. An injected failure changes nothing.
 ZRSIM_API void failCall(const std::string& name, uint64_t nth, HostStatus status, bool every = false);
 ZRSIM_API void clearFaults();
+// The next successful call of the named count call (SAA_selectlistGetNbElements,
+// SAA_sceneGetNbCameras, SAA_fcurveGetNbKeys) gives this count instead of its own, as a host
+// handing out an absurd count would; once. Cleared with the faults.
+ZRSIM_API void forceCount(const std::string& name, int32_t count);
 
 // Plug-in allocations (test variants only): fail the nth from now, once or from then on.
 ZRSIM_API void failAllocation(uint64_t nth, bool every = false);

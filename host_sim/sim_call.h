@@ -24,6 +24,9 @@ enum : HostStatus {
 bool callBegin(const char* name, const std::string& detail, HostStatus* status);
 void callEnd(HostStatus status);
 
+// Count calls end with this on success: it replaces *n by a count a test forced (see forceCount).
+void applyForcedCount(const char* name, int32_t* n);
+
 // Runs one host call: body is a callable returning HostStatus.
 template <class Body>
 HostStatus hostCall(const char* name, Body&& body, const std::string& detail = std::string())

@@ -8,7 +8,7 @@
 #include "anim_file.h"
 #include "curve_library/fcurve_snapshot.h"
 #include "curve_library/text_number.h"
-#include "scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "status_bar.h"
 
 namespace {
@@ -190,16 +190,7 @@ bool allocateKeyArrays(FcurveSnapshot* snapshot, int32_t count)
 {
     snapshot->count = 0;
     if (count == 0) return true;
-    size_t n = (size_t)count;
-    if (!(snapshot->keys = (KeyHandle*)malloc(n * sizeof(KeyHandle)))) return false;
-    if (!(snapshot->times = (float*)malloc(n * sizeof(float)))) return false;
-    if (!(snapshot->values = (float*)malloc(n * sizeof(float)))) return false;
-    if (!(snapshot->interpolations = (int32_t*)malloc(n * sizeof(int32_t)))) return false;
-    if (!(snapshot->outSlopes = (float*)malloc(n * sizeof(float)))) return false;
-    if (!(snapshot->inSlopes = (float*)malloc(n * sizeof(float)))) return false;
-    if (!(snapshot->slopeTypes = (int32_t*)malloc(n * sizeof(int32_t)))) return false;
-    if (!(snapshot->keyTypes = (int32_t*)malloc(n * sizeof(int32_t)))) return false;
-    return true;
+    return fcurveSnapshotAllocateKeys(snapshot, count) == 0;
 }
 
 // Reads count key lines and keeps those inside the window; a key outside it is overwritten by

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "status_bar.h"
 
 AnimInstance* animInstanceCreate(CustomContext context, int32_t mode)

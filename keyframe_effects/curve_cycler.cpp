@@ -10,7 +10,7 @@
 
 #include "saa.h"
 #include "status_bar.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {

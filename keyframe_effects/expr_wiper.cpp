@@ -6,6 +6,7 @@
 
 #include "saa.h"
 #include "status_bar.h"
+#include "curve_library/array_alloc.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ extern "C" ZR_EXPORT HostStatus initZR_ExprWiper(CustomContext context)
         st = SAA_statusBarSet("No object selected", kStatusError);
         return st != 0 ? st : kRefusalShown;
     }
-    ElementHandle* selection = static_cast<ElementHandle*>(malloc(static_cast<size_t>(n) * sizeof(ElementHandle)));
+    ElementHandle* selection = static_cast<ElementHandle*>(allocArray(n, sizeof(ElementHandle)));
     if (!selection) return kAllocationFailed;
     st = SAA_selectlistGetElements(&scene, n, selection);
     if (st != 0) {

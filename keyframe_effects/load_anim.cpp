@@ -6,7 +6,7 @@
 #include "anim_channels.h"
 #include "anim_file.h"
 #include "anim_instance.h"
-#include "scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "status_bar.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "saa.h"
 #include "status_bar.h"
 #include "curve_library/anim_param.h"
+#include "curve_library/array_alloc.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ HostStatus appendModelMaterials(SceneHandle* scene, const ElementHandle* model, 
         ++*used;
         return 0;
     }
-    ElementHandle* materials = static_cast<ElementHandle*>(malloc(static_cast<size_t>(n) * sizeof(ElementHandle)));
+    ElementHandle* materials = static_cast<ElementHandle*>(allocArray(n, sizeof(ElementHandle)));
     if (!materials) return kAllocationFailed;
     st = SAA_relationGetElementsExtended(scene, model, kRelationMaterial, 0, 0, cursor, n, materials);
     if (st == 0) {
@@ -140,11 +141,13 @@ HostStatus buildMaterialList(SceneHandle* scene, const ElementHandle* selection,
         int32_t n = 0;
         HostStatus st = countMaterialsOf(scene, &selection[i], &n);
         if (st != 0) return st;
-        total += n;
+        // A sum beyond int32 is a list no block could hold: the allocation failure it would be.
+        if (n > 0 && total > INT32_MAX - n) return kAllocationFailed;
+        if (n > 0) total += n;
     }
     if (total < 1) return refuse("Select an object or material");
 
-    ElementHandle* materials = static_cast<ElementHandle*>(malloc(static_cast<size_t>(total) * sizeof(ElementHandle)));
+    ElementHandle* materials = static_cast<ElementHandle*>(allocArray(total, sizeof(ElementHandle)));
     if (!materials) return kAllocationFailed;
     int32_t used = 0;
     HostStatus st = collectMaterials(scene, selection, selected, materials, total, &used);
@@ -220,7 +223,7 @@ extern "C" ZR_EXPORT HostStatus initSKM(CustomContext context)
     if (st != 0) return st;
     if (selected < 1) return refuse("Select an object or material");
 
-    ElementHandle* selection = static_cast<ElementHandle*>(malloc(static_cast<size_t>(selected) * sizeof(ElementHandle)));
+    ElementHandle* selection = static_cast<ElementHandle*>(allocArray(selected, sizeof(ElementHandle)));
     if (!selection) return kAllocationFailed;
     ElementHandle* materials = nullptr;
     int32_t count = 0;

@@ -8,7 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "saa.h"
 #include "status_bar.h"
 #include "curve_library/element_info.h"
+#include "curve_library/array_alloc.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ HostStatus setAllCameraInterests(SceneHandle* scene, const float point[3])
     HostStatus st = SAA_sceneGetNbCameras(scene, &n);
     if (st != 0) return st;
     if (n < 1) return 0;
-    ElementHandle* cameras = static_cast<ElementHandle*>(malloc(static_cast<size_t>(n) * sizeof(ElementHandle)));
+    ElementHandle* cameras = static_cast<ElementHandle*>(allocArray(n, sizeof(ElementHandle)));
     if (!cameras) return kAllocationFailed;
     st = SAA_sceneGetCameras(scene, n, cameras);
     if (st == 0)

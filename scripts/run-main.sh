@@ -9,7 +9,7 @@ cd "$repo"
 root="${ZR_BUILD_ROOT:-$repo/build}"
 jobs="$(nproc)"
 
-scripts/setup-machine.sh
+scripts/setup-machine.sh native
 
 cmake --preset native -B "$root/native"
 cmake --build "$root/native" -j "$jobs"

@@ -20,7 +20,7 @@ note() { printf '\n=== %s\n' "$*"; }
 
 t0=$(now)
 note "machine set-up"
-scripts/setup-machine.sh
+scripts/setup-machine.sh all
 summary+=("setup: $(( $(now) - t0 ))s")
 
 run_preset() {

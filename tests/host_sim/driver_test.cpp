@@ -455,6 +455,41 @@ TEST(DriverViolations, CallThatIsNotSimulatedFailsLoudly)
     zrsim::reset();
 }
 
+// A greyed, disabled or hidden item is out of the user's reach: acting on it is the test's error,
+// while the plug-in's own calls on the item still work.
+TEST(DriverViolations, AUserActionOnAnUnreachableItemIsRefused)
+{
+    struct Case {
+        const char* what;
+        zrsim::ItemFlags flags;
+        const char* why;
+    };
+    zrsim::ItemFlags greyed, disabled, hidden;
+    greyed.sensitivity = 1;
+    disabled.enabled = 0;
+    hidden.visible = 0;
+    const Case cases[] = {{"greyed", greyed, "greyed out"}, {"disabled", disabled, "disabled"}, {"hidden", hidden, "hidden"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zrsim::reset();
+        Context& ctx = zrsim::apply(probeEffect(), {}, nullptr);
+        zrsim::openDialog(ctx)->flags[5] = c.flags;
+        zrsim::openDialog(ctx)->flags[7] = c.flags;
+        EXPECT_EQ(zrsim::pressItem(ctx, 5), 1);
+        EXPECT_EQ(zrsim::setItem(ctx, 5, Value::ofInt(3)), 1);
+        EXPECT_EQ(zrsim::selectEntries(ctx, 7, {0}), 1);
+        EXPECT_EQ(callbacksShown(), 0u);
+        ASSERT_EQ(zrsim::violations().size(), 3u);
+        EXPECT_EQ(zrsim::violations()[0], std::string("press on dialog item 5, which is ") + c.why + ": no user can reach it");
+        // The plug-in's own Set call still reaches the item.
+        CustomContext handle = handleOf(ctx);
+        EXPECT_EQ(SAA_dialogitemSetIntValue(handle, 5, 9), 0);
+        EXPECT_EQ(zrsim::openDialog(ctx)->items[5].i, 9);
+        EXPECT_EQ(zrsim::closeDialog(ctx, false), 0);   // Cancel: cleanup frees the probe's record
+        zrsim::reset();
+    }
+}
+
 TEST_F(DriverTest, FailedPluginAllocationGivesNinetyFive)
 {
     Context& ctx = zrsim::apply(probeEffect("alloc"), {}, nullptr);

@@ -258,3 +258,18 @@ extern "C" ZR_EXPORT HostStatus initFloats(CustomContext context)
     std::free(text);
     return 0;
 }
+
+// Internal operations, not exported: only a test program that links the probe's objects in
+// process reaches them, which is what they are for.
+char* probeCopyText(const char* text)
+{
+    size_t size = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(size));
+    if (copy) std::memcpy(copy, text, size);
+    return copy;
+}
+
+void probeFreeText(char* text)
+{
+    std::free(text);
+}

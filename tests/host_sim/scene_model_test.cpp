@@ -330,6 +330,40 @@ constexpr BufferCase kBufferCases[] = {
     {7, 0, "abcdef"},
 };
 
+// Normals are the host's own business: the call only checks that it was given a polygon mesh,
+// and the log shows the modes it was asked for.
+TEST_F(SceneModelTest, ComputeNormalsAcceptsPolygonMeshesOnly)
+{
+    Element& mesh = zrsim::addModel(*scene, "mesh", 4);
+    Element& patch = zrsim::addModel(*scene, "patch", 1);
+    Element& nul = zrsim::addModel(*scene, "null", 0);
+    Element& cam = zrsim::addCamera(*scene, "cam");
+    Element& gone = zrsim::addModel(*scene, "gone", 4);
+    ElementHandle goneHandle = zrsim::handleOf(*scene, gone);
+    ElementHandle empty{};
+    empty.words[2] = -1;
+    ASSERT_EQ(SAA_elementDestroy(&sc, &goneHandle), 0);
+    struct Case {
+        const char* what;
+        ElementHandle handle;
+        HostStatus expected;
+    };
+    const Case cases[] = {
+        {"polygon mesh", zrsim::handleOf(*scene, mesh), 0},
+        {"patch", zrsim::handleOf(*scene, patch), 3},
+        {"null", zrsim::handleOf(*scene, nul), 3},
+        {"camera", zrsim::handleOf(*scene, cam), 3},
+        {"destroyed mesh", goneHandle, 2},
+        {"empty handle", empty, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SAA_meshComputeNormals(&sc, &c.handle, 2, 0), c.expected);
+        EXPECT_EQ(zrsim::callLog().back().detail, "2 0");
+    }
+    EXPECT_EQ(SAA_meshComputeNormals(&sc, &cases[0].handle, -7, 99), 0);
+}
+
 TEST_F(SceneModelTest, StringGettersWriteAtMostSizeMinusOneAndATerminator)
 {
     Element& model = zrsim::addModel(*scene, "abcdef");

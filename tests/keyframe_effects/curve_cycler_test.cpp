@@ -206,25 +206,35 @@ TEST_F(CurveCyclerTest, PreparesTheDialogFromTheCurvesTheElementHas)
     EXPECT_TRUE(zrtest::statusShown("Name: ZR_CycleCurve, Module: Motion, Version: 2.00", kStatusInformation));
 }
 
-TEST_F(CurveCyclerTest, AGroupSwitchesOnlyItsChannelsWithCurves)
+// A group is out of reach while one of its channels has no curve; with all three it switches
+// them together, and switching one off switches the group off, not the other channels.
+TEST_F(CurveCyclerTest, AGroupIsUsableOnlyWhenEveryChannelHasACurve)
 {
     Element& b = box();
     Element& x = linearCurve(b, kFcurveTranslationX);
     Element& y = linearCurve(b, kFcurveTranslationY);
+    Context& partial = applyCycler();
+    EXPECT_EQ(sensitivity(partial, kTranslationGroup), 1);
+    EXPECT_EQ(sensitivity(partial, kTranslationZToggle), 1);
+    ASSERT_EQ(zrsim::closeDialog(partial, false), 0);
+
+    Element& z = linearCurve(b, kFcurveTranslationZ);
     Context& c = applyCycler();
+    EXPECT_EQ(sensitivity(c, kTranslationGroup), 0);
     ASSERT_EQ(zrsim::setItem(c, kTranslationGroup, Value::ofState(1)), 0);
     EXPECT_EQ(state(c, kTranslationXToggle), 1);
     EXPECT_EQ(state(c, kTranslationYToggle), 1);
-    EXPECT_EQ(state(c, kTranslationZToggle), 0);
-    // Switching one channel off switches its group off, not the other channels.
+    EXPECT_EQ(state(c, kTranslationZToggle), 1);
     ASSERT_EQ(zrsim::setItem(c, kTranslationYToggle, Value::ofState(0)), 0);
     EXPECT_EQ(state(c, kTranslationGroup), 0);
     EXPECT_EQ(state(c, kTranslationXToggle), 1);
+    EXPECT_EQ(state(c, kTranslationZToggle), 1);
     ASSERT_EQ(zrsim::setItem(c, kEndItem, Value::ofFloat(96.0f)), 0);
     ASSERT_EQ(zrsim::setItem(c, kStartItem, Value::ofFloat(12.0f)), 0);
     ASSERT_EQ(zrsim::closeDialog(c, true), 0);
     EXPECT_GT(zrsim::keysInOrder(x).size(), 3u);
     EXPECT_EQ(zrsim::keysInOrder(y).size(), 3u);
+    EXPECT_GT(zrsim::keysInOrder(z).size(), 3u);
 }
 
 TEST_F(CurveCyclerTest, TheTargetSwitchMovesACamerasChannelsBetweenPositionAndInterest)
@@ -264,11 +274,13 @@ TEST_F(CurveCyclerTest, TheTargetSwitchTakesALightsSpotInterest)
     expectAdded(interest, {{2.5f, 25.0f}, {3.5f, 35.0f}, {4.0f, 40.0f}}, 3);
 }
 
+// For a model channels 6 to 8 are its translation curves: the target switch stays out of reach
+// and the translation channels cycle as they are.
 TEST_F(CurveCyclerTest, TheTargetSwitchLeavesAModelsTranslationChannels)
 {
     Element& curve = linearCurve(box(), kFcurveTranslationX);
     Context& c = applyCycler();
-    ASSERT_EQ(zrsim::setItem(c, kTargetSwitch, Value::ofState(1)), 0);
+    EXPECT_EQ(sensitivity(c, kTargetSwitch), 1);
     EXPECT_EQ(sensitivity(c, kTranslationXToggle), 0);
     ASSERT_EQ(cycle(c, kTranslationXToggle, kTranslationXOffset, true, 12.0f, 96.0f), 0);
     expectAdded(curve, {{2.5f, 25.0f}, {3.5f, 35.0f}, {4.0f, 40.0f}}, 3);
@@ -363,6 +375,9 @@ void buildSweepScene()
     zrsim::addKey(s, curve, 1.0f, 10.0f);
     zrsim::addKey(s, curve, 2.0f, 20.0f);
     zrsim::addKey(s, zrsim::curveOf(s, cam, kFcurveCameraPositionY), 0.0f, 1.0f);
+    // Every interest channel has a curve, so the interest group and its toggles are in reach.
+    zrsim::addKey(s, zrsim::curveOf(s, cam, kFcurveCameraInterestY), 0.0f, 2.0f);
+    zrsim::addKey(s, zrsim::curveOf(s, cam, kFcurveCameraInterestZ), 0.0f, 3.0f);
     kftest::select(s, cam);
 }
 

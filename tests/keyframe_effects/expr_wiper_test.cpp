@@ -131,4 +131,44 @@ TEST_F(ExprWiperTest, EveryAllocationFailureIsReportedWithoutLeaks)
     EXPECT_EQ(counts.allocations, 3u);   // the selection and two expression lists
 }
 
+// The selection count is the host's. One whose byte size does not fit this build's size_t is a
+// failed allocation (95), refused before any block is asked for; a count that fits is failed the
+// way the host's memory would refuse a block of gigabytes. Nothing is written past a block.
+TEST_F(ExprWiperTest, ASelectionCountNoBlockCanHoldIsAnAllocationFailure)
+{
+    constexpr bool kSize32 = sizeof(size_t) == 4;
+    struct Case {
+        const char* what;
+        int32_t count;
+        HostStatus expected;
+        bool fits;   // the list's byte size fits size_t here
+    };
+    const Case cases[] = {
+        {"none", 0, 124, true},
+        {"one", 1, 0, true},
+        {"byte size wraps 32 bits", 0x40000001, 95, !kSize32},
+        {"largest int32", INT32_MAX, 95, !kSize32},
+        {"negative", -1, 124, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zrsim::reset();
+        Element& a = withExpressions("a", 2);
+        kftest::select(scene(), a);
+        zrsim::forceCount("SAA_selectlistGetNbElements", c.count);
+        uint64_t before = zrsim::allocationCount();
+        bool huge = c.count > 1;
+        if (huge && c.fits) zrsim::failAllocation(1);
+        EXPECT_EQ(runWiper(), c.expected) << zrtest::statusDump();
+        if (huge && !c.fits) {
+            EXPECT_EQ(zrsim::allocationCount(), before);
+        }
+        if (c.expected == 0) {
+            EXPECT_EQ(expressionsOn(a), 0u);
+        }
+        zrsim::clearFaults();
+        EXPECT_EQ(zrsim::liveBlocks(), 0);
+    }
+}
+
 }  // namespace
