@@ -30,6 +30,10 @@ HostStatus applyKeyCurveWithActivation(SceneHandle* scene, const ElementHandle* 
                                        const KeyCurve* activation, int32_t dropDuplicate);
 HostStatus applyKeyCurve(SceneHandle* scene, const ElementHandle* curve, const KeyCurve* record,
                          int32_t dropDuplicate);
+// Creates n keys on the curve from the source's keys first to first + n - 1, setting each array
+// the source holds (slopes only when it holds both).
+HostStatus createKeysFrom(SceneHandle* scene, const ElementHandle* curve, const KeyCurve* source, int32_t first,
+                          int32_t n);
 // Drops the working copy's first key when the curve's own first key lies within 0.0001 s of it.
 void dropDuplicateFirstKey(SceneHandle* scene, const ElementHandle* curve, KeyCurve* workingCopy);
 
@@ -125,7 +129,7 @@ constexpr int32_t kLegacyExtraPairs = 6;          // forms 0 to 2 carry 6 more p
 
 // Where a reader stands in a blob: it never reads at or past end.
 struct BlobCursor {
-    const unsigned char* at;
+    unsigned char* at;            // the reader's own copy: names get their NUL forced in place
     const unsigned char* end;
     int16_t swap;                 // the host's byte-order flag
     int32_t form;
@@ -157,7 +161,8 @@ HostStatus loadCutList(ShotSpliceInstance* instance);
 // declares or an allocation fails, else a host call's status or 0.
 HostStatus readCutEntry(BlobCursor* cursor, ShotSpliceInstance* instance, CutEntry* cut, SceneLists* lists);
 HostStatus readKeyCurve(BlobCursor* cursor, KeyCurve* curve, int32_t activation);
-// 0 with the match's handle copied into *found, else 95. Flags as elementMatchIdentity's.
+// 0 with the match's handle copied into *found, else 95. Flags as elementMatchIdentity's; the
+// name index is used when it is prepared and the flags test the name.
 HostStatus findSceneElement(SceneHandle* scene, ElementHandle* found, int32_t chapter, int32_t prefixSize,
                             const char* prefix, int32_t nameSize, const char* name, int32_t revision,
                             SceneLists* lists, int32_t flags);
@@ -166,6 +171,9 @@ HostStatus findSceneElementByScan(SceneHandle* scene, ElementHandle* found, int3
                                   const char* prefix, int32_t nameSize, const char* name, int32_t revision,
                                   const SceneLists* lists, int32_t flags);
 HostStatus fetchSceneLists(SceneHandle* scene, SceneLists* lists);
+// Reads the names of the chapter's candidates once, so that findSceneElement tests only those
+// that bear the stored name; 95 when memory is short. Names the host does not give are left out.
+HostStatus prepareElementIndex(SceneHandle* scene, SceneLists* lists, int32_t chapter);
 void releaseSceneLists(SceneLists* lists);
 
 HostStatus resolveCutProxies(ShotSpliceInstance* instance);
