@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "camera_cuts/shot_splice.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 namespace {

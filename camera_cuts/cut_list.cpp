@@ -170,6 +170,10 @@ extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
     if (st != 0) return st;
     ShotSpliceInstance* instance = static_cast<ShotSpliceInstance*>(data);
     if (!instance) return kShotSpliceFailure;
+    // The dialog's cancel runs this while the context is still up: detached first, the record
+    // cannot be reached once freed, and the host's own cleanup after it finds none.
+    st = SAA_customContextSetInstanceData(context, NULL);
+    if (st != 0) return st;
     for (CutEntry* cut = instance->head; cut;) {
         CutEntry* next = cut->next;
         removeCutEntry(instance, cut, 0);

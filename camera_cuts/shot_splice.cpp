@@ -6,7 +6,7 @@
 
 #include "camera_cuts/cut_dialog.h"
 #include "camera_cuts/shot_splice.h"
-#include "keyframe_effects/scratch_array.h"
+#include "curve_library/array_alloc.h"
 #include "keyframe_effects/status_bar.h"
 
 #ifndef ZR_EXPORT

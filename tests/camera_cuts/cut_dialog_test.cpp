@@ -18,8 +18,10 @@ using zrsim::Value;
 
 const std::vector<std::string> kEditItemNumbers = {"15", "22", "16", "17", "18", "12", "21", "20"};
 
+// The cases below act through the fixture, so its members are theirs.
 class CutDialogTest : public HostTest {
-protected:
+public:
+    using HostTest::scene;
     Element* camera = nullptr;
     Context* context = nullptr;
 
