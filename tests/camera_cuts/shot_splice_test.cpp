@@ -69,6 +69,16 @@ public:
         camera = zrsim::findElement(scene(), kChapterCamera, 1);
         ASSERT_NE(camera, nullptr);
     }
+    void playAndClose()
+    {
+        EXPECT_EQ(zrsim::setItem(*context, kPlayMode, Value::ofState(1)), 0);
+        EXPECT_EQ(closeWithOk(), 0);
+    }
+    void closeEdit()
+    {
+        EXPECT_EQ(zrsim::pressItem(*context, kClose), 0);
+        EXPECT_EQ(zrsim::closeDialog(*context, true), 0);
+    }
     void selectInScene(const Element& element)
     {
         scene().selection = {{element.chapter, element.id}};
@@ -319,62 +329,48 @@ const MarkingCase kMarkingCases[] = {
          EXPECT_EQ(t.closeWithOk(), 0);
      },
      1},
-    {"play mode entered in setup",
-     [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
-     },
-     1},
+    {"play mode entered in setup", [](ShotSpliceTest& t) { t.playAndClose(); }, 1},
     {"play mode, frames into another cut",
      [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
+         t.playAndClose();
          EXPECT_EQ(zrsim::goToFrame(20), 0);
          EXPECT_EQ(zrsim::goToFrame(40), 0);
      },
      3},
     {"play mode, edit and close",
      [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
+         t.playAndClose();
          EXPECT_EQ(zrsim::goToFrame(20), 0);
          EXPECT_EQ(zrsim::edit(*t.context), 0);
-         EXPECT_EQ(zrsim::pressItem(*t.context, kClose), 0);
-         EXPECT_EQ(zrsim::closeDialog(*t.context, true), 0);
+         t.closeEdit();
          EXPECT_EQ(zrsim::goToFrame(20), 0);   // the host evaluates the scene again
      },
      2},
     {"play mode, edit and close, then frames into another cut",
      [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
+         t.playAndClose();
          EXPECT_EQ(zrsim::goToFrame(20), 0);
          EXPECT_EQ(zrsim::edit(*t.context), 0);
-         EXPECT_EQ(zrsim::pressItem(*t.context, kClose), 0);
-         EXPECT_EQ(zrsim::closeDialog(*t.context, true), 0);
+         t.closeEdit();
          EXPECT_EQ(zrsim::goToFrame(40), 0);
      },
      3},
     {"play mode, frames moved while the dialog is open",
      [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
+         t.playAndClose();
          EXPECT_EQ(zrsim::edit(*t.context), 0);
          EXPECT_EQ(zrsim::goToFrame(20), 0);
-         EXPECT_EQ(zrsim::pressItem(*t.context, kClose), 0);
-         EXPECT_EQ(zrsim::closeDialog(*t.context, true), 0);
+         t.closeEdit();
          EXPECT_EQ(zrsim::goToFrame(40), 0);
      },
      3},
     {"play mode left again in edit",
      [](ShotSpliceTest& t) {
-         EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(1)), 0);
-         EXPECT_EQ(t.closeWithOk(), 0);
+         t.playAndClose();
          EXPECT_EQ(zrsim::goToFrame(20), 0);
          EXPECT_EQ(zrsim::edit(*t.context), 0);
          EXPECT_EQ(zrsim::setItem(*t.context, kPlayMode, Value::ofState(0)), 0);
-         EXPECT_EQ(zrsim::pressItem(*t.context, kClose), 0);
-         EXPECT_EQ(zrsim::closeDialog(*t.context, true), 0);
+         t.closeEdit();
      },
      3},
 };
