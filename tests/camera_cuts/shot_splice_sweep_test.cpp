@@ -303,6 +303,7 @@ TEST_F(ShotSpliceSweepTest, InitOnALoadedSceneFailsCleanlyAtEveryCall)
     std::string error;
     closedWithCuts(3);
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
+    zrtest::cleanupAll();
     auto run = [&] {
         std::string e;
         EXPECT_TRUE(zrsim::loadSceneFile(path, &e)) << e;
