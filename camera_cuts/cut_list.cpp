@@ -163,13 +163,9 @@ HostStatus removeCutEntry(ShotSpliceInstance* instance, CutEntry* cut, int32_t d
     return st;
 }
 
-extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
+void freeInstance(ShotSpliceInstance* instance)
 {
-    void* data = NULL;
-    HostStatus st = SAA_customContextGetInstanceData(context, &data);
-    if (st != 0) return st;
-    ShotSpliceInstance* instance = static_cast<ShotSpliceInstance*>(data);
-    if (!instance) return kShotSpliceFailure;
+    if (!instance) return;
     for (CutEntry* cut = instance->head; cut;) {
         CutEntry* next = cut->next;
         removeCutEntry(instance, cut, 0);
@@ -177,5 +173,15 @@ extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
     }
     free(instance->sortedCuts);
     free(instance);
+}
+
+extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
+{
+    void* data = NULL;
+    HostStatus st = SAA_customContextGetInstanceData(context, &data);
+    if (st != 0) return st;
+    ShotSpliceInstance* instance = static_cast<ShotSpliceInstance*>(data);
+    if (!instance) return kShotSpliceFailure;
+    freeInstance(instance);
     return 0;
 }
