@@ -12,13 +12,18 @@ CutsScene buildCutsScene()
     zrsim::Scene& scene = zrsim::currentScene();
     s.camera = &zrsim::addCamera(scene, "cam1");
     s.camData = &zrsim::addModel(scene, "CamData", kModelNull);
+    s.context = openContext();
+    return s;
+}
+
+CustomContext openContext()
+{
     HostStatus status = 0;
     zrsim::Context& context =
         zrsim::apply(zrtest::makeEffect("zr_probe", "Probe", {{"COUNT", zrsim::Value::ofInt(0), 3}}), {}, &status);
     EXPECT_EQ(status, 0);
-    s.context = reinterpret_cast<CustomContext>(static_cast<uintptr_t>(context.id));
     zrsim::clearStatusLog();
-    return s;
+    return reinterpret_cast<CustomContext>(static_cast<uintptr_t>(context.id));
 }
 
 ShotSpliceInstance* newTestInstance(const CutsScene& scene, int32_t userDataPresent)

@@ -25,6 +25,8 @@ struct CutsScene {
     CustomContext context = nullptr;
 };
 CutsScene buildCutsScene();
+// A live context on the current scene (a reloaded scene needs a new one).
+CustomContext openContext();
 // allocInstance on the scene's context, with the CamData null filled in; fails the test if none.
 ShotSpliceInstance* newTestInstance(const CutsScene& scene, int32_t userDataPresent = 0);
 
