@@ -163,6 +163,18 @@ HostStatus removeCutEntry(ShotSpliceInstance* instance, CutEntry* cut, int32_t d
     return st;
 }
 
+void freeInstance(ShotSpliceInstance* instance)
+{
+    if (!instance) return;
+    for (CutEntry* cut = instance->head; cut;) {
+        CutEntry* next = cut->next;
+        removeCutEntry(instance, cut, 0);
+        cut = next;
+    }
+    free(instance->sortedCuts);
+    free(instance);
+}
+
 extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
 {
     void* data = NULL;
@@ -174,12 +186,6 @@ extern "C" ZR_EXPORT HostStatus cleanupShotSplice(CustomContext context)
     // cannot be reached once freed, and the host's own cleanup after it finds none.
     st = SAA_customContextSetInstanceData(context, NULL);
     if (st != 0) return st;
-    for (CutEntry* cut = instance->head; cut;) {
-        CutEntry* next = cut->next;
-        removeCutEntry(instance, cut, 0);
-        cut = next;
-    }
-    free(instance->sortedCuts);
-    free(instance);
+    freeInstance(instance);
     return 0;
 }

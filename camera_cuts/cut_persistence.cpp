@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "saa.h"
-#include "camera_cuts/cut_alloc.h"
+#include "curve_library/array_alloc.h"
 #include "camera_cuts/key_arrays.h"
 #include "camera_cuts/shot_splice.h"
 #include "curve_library/element_info.h"

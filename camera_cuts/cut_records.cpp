@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "saa.h"
-#include "camera_cuts/cut_alloc.h"
+#include "curve_library/array_alloc.h"
 
 CameraChannel cameraChannels[kCameraChannelRows];
 

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "camera_cuts/cut_alloc.h"
+#include "curve_library/array_alloc.h"
 #include "camera_cuts/cut_records.h"
 
 struct KeyArrays {

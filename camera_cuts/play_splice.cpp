@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "saa.h"
-#include "camera_cuts/cut_alloc.h"
+#include "curve_library/array_alloc.h"
 #include "camera_cuts/shot_splice.h"
 #include "curve_library/fcurve_snapshot.h"
 #include "keyframe_effects/status_bar.h"

@@ -41,7 +41,7 @@ HostStatus fetchInstance(CustomContext context, ShotSpliceInstance** instance)
 HostStatus attachInstance(CustomContext context, ShotSpliceInstance* instance)
 {
     HostStatus st = SAA_customContextSetInstanceData(context, instance);
-    if (st != 0) free(instance);
+    if (st != 0) freeInstance(instance);
     return st;
 }
 

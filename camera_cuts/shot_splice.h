@@ -209,6 +209,8 @@ void formatCutLine(ShotSpliceInstance* instance, CutEntry* cut);
 CutEntry* findCutAtPosition(ShotSpliceInstance* instance, int32_t position);
 int16_t cutNameIsUnique(ShotSpliceInstance* instance, const char* name);
 void renumberCutLines(CutEntry* first);
+// Removes every cut (the scene keeps their proxies) and frees the sorted cuts and the record.
+void freeInstance(ShotSpliceInstance* instance);
 
 extern "C" {
 // The exported cleanup entry point; also run by the dialog's cancel during setup.
