@@ -153,6 +153,26 @@ TEST_F(ShotSpliceTest, ASceneSavedInPlayModeReloadsInPlayMode)
     EXPECT_EQ(zrsim::openDialog(*context)->flags[kNewCutReset].sensitivity, 1);
 }
 
+TEST_F(ShotSpliceTest, LeavingPlayModeWithNoCurrentCutLeavesTheSpliceOnTheCamera)
+{
+    makeThreeCuts();
+    ASSERT_EQ(zrsim::setItem(*context, kPlayMode, Value::ofState(1)), 0);
+    ASSERT_EQ(closeWithOk(), 0);
+    // The stored list names no current cut, as a list whose current cut went does.
+    std::vector<uint8_t>& blob = findNamed(scene(), "CamData")->userData["CameraData03"].bytes;
+    ASSERT_GE(blob.size(), 16u);
+    const int32_t none = -1;
+    std::memcpy(blob.data() + 12, &none, 4);
+    saveAndReload();
+    ASSERT_EQ(zrsim::edit(*context), 0);
+    ASSERT_EQ(zrsim::setItem(*context, kPlayMode, Value::ofState(0)), 0);
+    ASSERT_EQ(zrsim::goToFrame(20), 0);
+    EXPECT_FLOAT_EQ(cameraPositionX(scene(), *camera), float(2 * kCutValueStep + 20));
+    ASSERT_EQ(zrsim::goToFrame(40), 0);
+    EXPECT_FLOAT_EQ(cameraPositionX(scene(), *camera), float(3 * kCutValueStep + 40));
+    EXPECT_EQ(zrsim::openDialog(*context)->flags[kNewCutReset].sensitivity, 0);
+}
+
 TEST_F(ShotSpliceTest, ASceneWithDeletedProxiesStillLoads)
 {
     struct LostCase {
