@@ -623,6 +623,9 @@ HostStatus loadCutList(ShotSpliceInstance* instance)
     int32_t size = 0;
     int32_t form = 0;
     unsigned char* blob = fetchNewestForm(scene, &instance->camData, &swap, &size, &form);
+    // The flag tells the next save whether there is a "CameraData03" to replace; an older form,
+    // or none, leaves nothing under that name, whatever becomes of this load.
+    instance->userDataPresent = blob && form == kCurrentForm ? 1 : 0;
     if (!blob) return kShotSpliceFailure;
     BlobCursor cursor = {blob, blob + (size > 0 ? size : 0), swap, form};
     int32_t count = 0;
@@ -654,11 +657,11 @@ HostStatus loadCutList(ShotSpliceInstance* instance)
     if (instance->playMode) {
         free(instance->sortedCuts);
         instance->sortedCuts = sortActiveCuts(instance);
+        if (!instance->sortedCuts && anyCutOn(instance)) return kShotSpliceFailure;
         if (!instance->sortedCuts) instance->playMode = 0;
     }
     if (form == kCurrentForm) return 0;
     // The rewrite comes before the old form goes, so that a failed write leaves the list readable.
-    instance->userDataPresent = 0;
     st = saveCutList(instance);
     if (st != 0) return st;
     return SAA_modelDestroyUserData(scene, &instance->camData, kCutListTags[form]);

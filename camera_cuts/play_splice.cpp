@@ -154,6 +154,14 @@ CutEntry** sortActiveCuts(ShotSpliceInstance* instance)
     return sorted;
 }
 
+int32_t anyCutOn(const ShotSpliceInstance* instance)
+{
+    int32_t n = 0;
+    for (const CutEntry* cut = instance->head; cut && n < instance->cutCount; cut = cut->next, ++n)
+        if (cut->on) return 1;
+    return 0;
+}
+
 CutEntry* activeCutAt(CutEntry* const* sorted, int32_t frame)
 {
     if (!sorted || !sorted[0]) return NULL;
@@ -620,6 +628,8 @@ HostStatus settleCameraValues(ShotSpliceInstance* instance, const CutEntry* cut)
 HostStatus buildPlayAnimation(ShotSpliceInstance* instance)
 {
     CutEntry** sorted = instance->head ? sortActiveCuts(instance) : NULL;
+    // Short memory is not "no cut is on": the user would be told something false.
+    if (!sorted && anyCutOn(instance)) return kShotSpliceFailure;
     if (!sorted) {
         instance->playMode = 0;
         return showStatus(kStatusWarning, "No active cameras");

@@ -63,6 +63,8 @@ HostStatus buildPlayAnimation(ShotSpliceInstance* instance);
 HostStatus getPlayRange(SceneHandle* scene, PlayRange* range, float* time);
 // The cuts that are on, by start frame, one per start frame; null-terminated, or none.
 CutEntry** sortActiveCuts(ShotSpliceInstance* instance);
+// Whether sortActiveCuts has anything to sort: none from it otherwise means short memory.
+int32_t anyCutOn(const ShotSpliceInstance* instance);
 // qsort comparison of two CutEntry* entries; never equal for two different cuts.
 int compareCutStart(const void* a, const void* b);
 CutEntry* activeCutAt(CutEntry* const* sorted, int32_t frame);
