@@ -2,6 +2,15 @@
 
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 namespace cuttest {
 
 zrsim::EffectDefinition shotSplice()
@@ -102,6 +111,13 @@ std::vector<std::string> callDetailsSince(uint64_t mark, const std::string& call
     for (const zrsim::CallRecord& c : zrsim::callLog())
         if (c.seq > mark && c.name == call) out.push_back(c.detail);
     return out;
+}
+
+std::string scenePath(const std::string& tag)
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    return ::testing::TempDir() + tag + "_" + name + "_" + std::to_string(::getpid()) + ".json";
 }
 
 float cameraPositionX(zrsim::Scene& scene, zrsim::Element& camera)

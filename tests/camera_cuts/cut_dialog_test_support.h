@@ -64,6 +64,9 @@ Proxy proxyOf(zrsim::Scene& scene, const std::string& cutName);
 // Details of the named call in the log after the mark (a hostCallCount taken before).
 std::vector<std::string> callDetailsSince(uint64_t mark, const std::string& call);
 
+// A scene file path of the running test's own, so that test processes run side by side apart.
+std::string scenePath(const std::string& tag);
+
 // Position x of the camera as it reads at the current frame.
 float cameraPositionX(zrsim::Scene& scene, zrsim::Element& camera);
 

@@ -279,7 +279,7 @@ TEST_F(CutsSweepTest, CleanupFreesEverythingOrReportsTheFetch)
         return st;
     };
     zrtest::SweepCounts counts = zrtest::sweepHostCalls(setup, run);
-    EXPECT_EQ(counts.calls, 1u);
+    EXPECT_EQ(counts.calls, 2u);   // the fetch, and the detach before the record is freed
     EXPECT_EQ(counts.status, 0);
     zrtest::sweepAllocations(setup, run);
 }

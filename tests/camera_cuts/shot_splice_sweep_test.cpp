@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -299,7 +300,7 @@ TEST_F(ShotSpliceSweepTest, EveryAllocationFailureIsNinetyFive)
 // failure is not reported goes on as an operator.
 TEST_F(ShotSpliceSweepTest, InitOnALoadedSceneFailsCleanlyAtEveryCall)
 {
-    std::string path = ::testing::TempDir() + "shot_splice_sweep.json";
+    std::string path = scenePath("shot_splice_sweep");
     std::string error;
     closedWithCuts(3);
     ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
@@ -323,6 +324,7 @@ TEST_F(ShotSpliceSweepTest, InitOnALoadedSceneFailsCleanlyAtEveryCall)
     // leaves its cut without one and the scene loads; any other drops the instance. Either way
     // nothing leaks.
     zrtest::sweepAllocations([] {}, run, [](const SweepRun&) {});
+    std::remove(path.c_str());
 }
 
 // Cleanup's own fetch and detach are the host's last word with the record: their failure loses it

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -59,10 +60,12 @@ public:
     // Saves the scene and loads it back; the effect's context is the reloaded one.
     void saveAndReload()
     {
-        std::string path = ::testing::TempDir() + "shot_splice_scene.json";
+        std::string path = scenePath("shot_splice");
         std::string error;
         ASSERT_TRUE(zrsim::saveSceneFile(path, &error)) << error;
-        ASSERT_TRUE(zrsim::loadSceneFile(path, &error)) << error;
+        bool loaded = zrsim::loadSceneFile(path, &error);
+        std::remove(path.c_str());
+        ASSERT_TRUE(loaded) << error;
         std::vector<Context*> live = zrsim::liveContexts();
         ASSERT_EQ(live.size(), 1u) << zrtest::statusDump();
         context = live[0];
