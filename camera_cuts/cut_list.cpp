@@ -144,7 +144,8 @@ CutEntry* newCutEntry(ShotSpliceInstance* instance, int32_t named)
         }
     }
     instance->cutCount += 1;
-    renumberCutLines(instance->head);
+    // Appended last: the cuts before it keep their positions.
+    cut->listPosition = cut->previous ? cut->previous->listPosition + 1 : 0;
     return cut;
 }
 
@@ -166,11 +167,15 @@ HostStatus removeCutEntry(ShotSpliceInstance* instance, CutEntry* cut, int32_t d
 void freeInstance(ShotSpliceInstance* instance)
 {
     if (!instance) return;
+    // As removing each cut without its proxy, without renumbering a list that goes as a whole.
     for (CutEntry* cut = instance->head; cut;) {
         CutEntry* next = cut->next;
-        removeCutEntry(instance, cut, 0);
+        freeCutEntry(instance, cut);
         cut = next;
     }
+    instance->head = NULL;
+    instance->tail = NULL;
+    instance->cutCount = 0;
     free(instance->sortedCuts);
     free(instance);
 }

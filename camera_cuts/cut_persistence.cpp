@@ -12,16 +12,19 @@
 #include "curve_library/user_data.h"
 #include "keyframe_effects/status_bar.h"
 
-// Each element's name, read once per load, sorted so that a stored name finds its candidates
-// without a pass over the whole scene.
+// Each element's name, read once per load and hashed, so that a stored name finds its candidates
+// without a pass over the whole scene. Entries of one name are chained in the host's list order.
 struct SceneElementIndex {
     struct Entry {
         int32_t offset;     // into names
         int32_t length;
         int32_t position;   // in the host's list
+        int32_t next;       // the next entry in the same bucket, -1 at the end
     };
     Entry* entries;
     int32_t count;
+    int32_t* buckets;       // first entry of each bucket, -1 when empty
+    uint32_t bucketMask;
     char* names;
 };
 
@@ -146,30 +149,23 @@ const char* indexName(const SceneElementIndex* index, const SceneElementIndex::E
     return index->names + entry.offset;
 }
 
-int compareNames(const char* a, int32_t aLength, const char* b, int32_t bLength)
+bool sameName(const char* a, int32_t aLength, const char* b, int32_t bLength)
 {
-    const int32_t shorter = aLength < bLength ? aLength : bLength;
-    int order = memcmp(a, b, (size_t)shorter);
-    if (order != 0) return order;
-    return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+    return aLength == bLength && memcmp(a, b, (size_t)aLength) == 0;
 }
 
-const SceneElementIndex* sortingIndex;   // qsort has no context argument
-
-int compareEntries(const void* a, const void* b)
+uint32_t hashName(const char* name, int32_t length)
 {
-    const SceneElementIndex::Entry* left = static_cast<const SceneElementIndex::Entry*>(a);
-    const SceneElementIndex::Entry* right = static_cast<const SceneElementIndex::Entry*>(b);
-    int order = compareNames(indexName(sortingIndex, *left), left->length, indexName(sortingIndex, *right),
-                             right->length);
-    if (order != 0) return order;
-    return left->position < right->position ? -1 : (left->position > right->position ? 1 : 0);
+    uint32_t hash = 2166136261u;
+    for (int32_t i = 0; i < length; ++i) hash = (hash ^ (unsigned char)name[i]) * 16777619u;
+    return hash;
 }
 
 void freeIndex(SceneElementIndex* index)
 {
     if (!index) return;
     free(index->entries);
+    free(index->buckets);
     free(index->names);
     free(index);
 }
@@ -178,9 +174,13 @@ HostStatus buildIndex(SceneHandle* scene, const ElementHandle* elements, int32_t
 {
     SceneElementIndex* index = (SceneElementIndex*)calloc(1, sizeof(SceneElementIndex));
     if (!index) return kShotSpliceFailure;
+    int32_t buckets = 1;
+    while (buckets < n && buckets < (1 << 28)) buckets *= 2;
+    index->bucketMask = (uint32_t)buckets - 1;
     ScratchArray<int32_t> lengths(n);
     index->entries = (SceneElementIndex::Entry*)allocArray(n, sizeof(SceneElementIndex::Entry));
-    if (!lengths || !index->entries) {
+    index->buckets = (int32_t*)allocArray(buckets, sizeof(int32_t));
+    if (!lengths || !index->entries || !index->buckets) {
         freeIndex(index);
         return kShotSpliceFailure;
     }
@@ -189,47 +189,35 @@ HostStatus buildIndex(SceneHandle* scene, const ElementHandle* elements, int32_t
         if (SAA_elementGetNameLength(scene, &elements[i], &lengths[i]) != 0 || lengths[i] < 0) lengths[i] = -1;
         if (lengths[i] >= 0) total += (int64_t)lengths[i] + 1;
     }
-    if (total > INT32_MAX) {
-        freeIndex(index);
-        return kShotSpliceFailure;
-    }
-    index->names = (char*)allocArray((int32_t)total, 1);
+    index->names = total <= INT32_MAX ? (char*)allocArray((int32_t)total, 1) : NULL;
     if (!index->names) {
         freeIndex(index);
         return kShotSpliceFailure;
     }
+    for (int32_t b = 0; b < buckets; ++b) index->buckets[b] = -1;
+    // Entries go in from the last element to the first, each at its bucket's head, so that every
+    // chain lists its elements in the host's order.
     int32_t offset = 0;
     for (int32_t i = 0; i < n; ++i) {
         if (lengths[i] < 0) continue;
-        char* name = index->names + offset;
-        if (SAA_elementGetName(scene, &elements[i], lengths[i] + 1, name) != 0) continue;
+        if (SAA_elementGetName(scene, &elements[i], lengths[i] + 1, index->names + offset) != 0) {
+            lengths[i] = -1;
+            continue;
+        }
         SceneElementIndex::Entry& entry = index->entries[index->count++];
         entry.offset = offset;
         entry.length = lengths[i];
         entry.position = i;
         offset += lengths[i] + 1;
     }
-    sortingIndex = index;
-    qsort(index->entries, (size_t)index->count, sizeof(SceneElementIndex::Entry), compareEntries);
-    sortingIndex = NULL;
+    for (int32_t e = index->count - 1; e >= 0; --e) {
+        SceneElementIndex::Entry& entry = index->entries[e];
+        int32_t* bucket = &index->buckets[hashName(indexName(index, entry), entry.length) & index->bucketMask];
+        entry.next = *bucket;
+        *bucket = e;
+    }
     *out = index;
     return 0;
-}
-
-// The first index entry bearing the name, or count when none does.
-int32_t firstNamed(const SceneElementIndex* index, const char* name, int32_t length)
-{
-    int32_t low = 0;
-    int32_t high = index->count;
-    while (low < high) {
-        const int32_t middle = low + (high - low) / 2;
-        const SceneElementIndex::Entry& entry = index->entries[middle];
-        if (compareNames(indexName(index, entry), entry.length, name, length) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low;
 }
 
 // ---- blob fetching ----
@@ -605,9 +593,10 @@ HostStatus findSceneElement(SceneHandle* scene, ElementHandle* found, int32_t ch
     const SceneElementIndex* index = *slot;
     int32_t n = 0;
     const ElementHandle* candidates = candidatesOf(lists, chapter, &n);
-    for (int32_t e = firstNamed(index, name, nameSize - 1); e < index->count; ++e) {
+    const int32_t length = nameSize - 1;
+    for (int32_t e = index->buckets[hashName(name, length) & index->bucketMask]; e >= 0; e = index->entries[e].next) {
         const SceneElementIndex::Entry& entry = index->entries[e];
-        if (compareNames(indexName(index, entry), entry.length, name, nameSize - 1) != 0) break;
+        if (!sameName(indexName(index, entry), entry.length, name, length)) continue;
         const ElementHandle* candidate = &candidates[entry.position];
         if (!elementMatchIdentity(scene, candidate, prefixSize, prefix, nameSize, name, revision, flags)) continue;
         *found = *candidate;

@@ -319,16 +319,49 @@ HostStatus createChannelCurves(ShotSpliceInstance* instance, const CameraChannel
     return 0;
 }
 
-// The value pass's bridge: from this cut's curve just before T to the next cut's just after.
-static HostStatus addValueBridge(SceneHandle* scene, const ElementHandle* camData, const KeyCurve* record,
-                                 const KeyCurve* nextRecord, const ElementHandle* curve, float change, float d)
+// The four sample times of a value bridge before the change at T.
+static void bridgeTimes(float change, float d, float t[4])
 {
-    const float t[4] = {change - 0.8f * d, change - 0.7f * d, change - 0.3f * d, change - 0.2f * d};
+    t[0] = change - 0.8f * d;
+    t[1] = change - 0.7f * d;
+    t[2] = change - 0.3f * d;
+    t[3] = change - 0.2f * d;
+}
+
+// The value pass's bridge: from this cut's curve just before T to the next cut's just after.
+// `mine` holds this cut's values at t0 and t1 when carried over, else null; `onward`, when given,
+// names the change after the next cut, at which the next cut's values are taken as well.
+static HostStatus addValueBridge(SceneHandle* scene, const ElementHandle* camData, const KeyCurve* record,
+                                 const KeyCurve* nextRecord, const ElementHandle* curve, float change, float d,
+                                 const float* mine, const float* onward, float carried[2])
+{
+    float t[4];
+    bridgeTimes(change, d, t);
     float y[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    HostStatus st = evalKeyCurve(scene, camData, record, &t[0], &y[0], 2);
+    HostStatus st = 0;
+    if (mine) {
+        y[0] = mine[0];
+        y[1] = mine[1];
+    } else {
+        st = evalKeyCurve(scene, camData, record, &t[0], &y[0], 2);
+    }
     if (st != 0) return st;
-    st = evalKeyCurve(scene, camData, nextRecord, &t[2], &y[2], 2);
+    float nextTimes[4] = {t[2], t[3], 0.0f, 0.0f};
+    float nextValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (onward) {
+        float later[4];
+        bridgeTimes(*onward, d, later);
+        nextTimes[2] = later[0];
+        nextTimes[3] = later[1];
+    }
+    st = evalKeyCurve(scene, camData, nextRecord, nextTimes, nextValues, onward ? 4 : 2);
     if (st != 0) return st;
+    y[2] = nextValues[0];
+    y[3] = nextValues[1];
+    if (onward) {
+        carried[0] = nextValues[2];
+        carried[1] = nextValues[3];
+    }
     const float s0 = (y[1] - y[0]) / (t[1] - t[0]);
     const float s1 = (y[2] - y[1]) / (t[2] - t[1]);
     const float s2 = (y[3] - y[2]) / (t[3] - t[2]);
@@ -406,9 +439,13 @@ static HostStatus spliceComponent(SceneHandle* scene, const ElementHandle* camDa
 HostStatus spliceSegment(ShotSpliceInstance* instance, int32_t rowIndex, const CameraChannel* row,
                          const int32_t* flags, const CutEntry* cut, const CutEntry* next,
                          const ElementHandle curves[3], int32_t activationPass, int32_t firstSegment,
-                         const PlayRange* range)
+                         const PlayRange* range, BridgeCarry* carry)
 {
     SceneHandle* scene = &instance->scene;
+    bool anyFlag = false;
+    for (int32_t c = 0; c < row->componentCount; ++c)
+        if (flags[c]) anyFlag = true;
+    if (!anyFlag) return 0;
     float d = 0.0f;
     float segmentStart = 0.0f;
     float playStart = 0.0f;
@@ -442,11 +479,28 @@ HostStatus spliceSegment(ShotSpliceInstance* instance, int32_t rowIndex, const C
         if (st != 0) return st;
     }
     if (!next) return 0;
+    // The next segment bridges too when the walk reaches it and it has a next cut of its own.
+    float onward = 0.0f;
+    const bool carryOn = carry && !activationPass && next->startFrame < range->end && carry->afterNext != NULL;
+    if (carryOn) {
+        st = SAA_frame2Seconds(scene, carry->afterNext->startFrame, &onward);
+        if (st != 0) return st;
+    }
     for (int32_t c = 0; c < components; ++c) {
         if (!flags[c]) continue;
-        st = activationPass
-                 ? addActivationBridge(scene, &instance->camData, &records[c], &nextRecords[c], &curves[c], segmentEnd, d)
-                 : addValueBridge(scene, &instance->camData, &records[c], &nextRecords[c], &curves[c], segmentEnd, d);
+        if (activationPass) {
+            st = addActivationBridge(scene, &instance->camData, &records[c], &nextRecords[c], &curves[c], segmentEnd, d);
+        } else {
+            float carried[2] = {0.0f, 0.0f};
+            const float* mine = carry && carry->valid[c] ? carry->values[c] : NULL;
+            st = addValueBridge(scene, &instance->camData, &records[c], &nextRecords[c], &curves[c], segmentEnd, d,
+                                mine, carryOn ? &onward : NULL, carried);
+            if (carry && st == 0) {
+                carry->valid[c] = carryOn ? 1 : 0;
+                carry->values[c][0] = carried[0];
+                carry->values[c][1] = carried[1];
+            }
+        }
         if (st != 0) return st;
     }
     return 0;
@@ -466,12 +520,15 @@ HostStatus spliceChannel(ShotSpliceInstance* instance, int32_t rowIndex, CutEntr
     HostStatus st = createChannelCurves(instance, row, varies, activationVaries, valueCurves, activationCurves,
                                         &sorted[k]->activations[rowIndex]);
     if (st != 0) return st;
+    BridgeCarry carry = {};
     for (bool first = true;; first = false) {
         const CutEntry* cut = sorted[k];
         const CutEntry* next = sorted[k + 1];
-        st = spliceSegment(instance, rowIndex, row, varies, cut, next, valueCurves, 0, first, range);
+        carry.afterNext = next ? sorted[k + 2] : NULL;
+        st = spliceSegment(instance, rowIndex, row, varies, cut, next, valueCurves, 0, first, range, &carry);
         if (st != 0) return st;
-        st = spliceSegment(instance, rowIndex, row, activationVaries, cut, next, activationCurves, 1, first, range);
+        st = spliceSegment(instance, rowIndex, row, activationVaries, cut, next, activationCurves, 1, first, range,
+                           NULL);
         if (st != 0) return st;
         if (!next || next->startFrame >= range->end) return 0;
         ++k;

@@ -78,10 +78,18 @@ HostStatus spliceChannel(ShotSpliceInstance* instance, int32_t rowIndex, CutEntr
 HostStatus createChannelCurves(ShotSpliceInstance* instance, const CameraChannel* row, const int32_t* varies,
                                const int32_t* activationVaries, ElementHandle valueCurves[3],
                                ElementHandle activationCurves[3], const KeyCurve* startActivations);
+// The next cut's values at its own outgoing bridge, taken while its curve is played for the
+// incoming one, so that each stored curve is played on a scratch curve once per splice.
+struct BridgeCarry {
+    const CutEntry* afterNext;    // the sorted cut after the segment's next cut, or null
+    int32_t valid[3];
+    float values[3][2];
+};
+// carry may be null: every bridge value is evaluated where it is needed.
 HostStatus spliceSegment(ShotSpliceInstance* instance, int32_t rowIndex, const CameraChannel* row,
                          const int32_t* flags, const CutEntry* cut, const CutEntry* next,
                          const ElementHandle curves[3], int32_t activationPass, int32_t firstSegment,
-                         const PlayRange* range);
+                         const PlayRange* range, BridgeCarry* carry);
 // The record itself, or a new unrolled copy that the caller frees (freeKeyCurves, then free).
 const KeyCurve* unrollCycles(const KeyCurve* record, float segmentStart, float segmentEnd, float frameDuration);
 

@@ -9,6 +9,7 @@
 
 #include "camera_cuts/cut_dialog.h"
 #include "camera_cuts/shot_splice.h"
+#include "tests/camera_cuts/probe_context.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,17 +19,10 @@
 
 namespace {
 
-// The probe effect of the host's tests leaves its setup dialog open: a live context with an icon.
 CustomContext openContext()
 {
-    zrsim::EffectDefinition definition;
-    definition.library = "zr_probe_t";
-    definition.effect = "Probe";
-    definition.presentedName = "Probe";
-    definition.values = {zrsim::customValue("COUNT", zrsim::Value::ofInt(0), 3)};
     HostStatus status = 0;
-    zrsim::Context& context = zrsim::apply(definition, {}, &status);
-    return reinterpret_cast<CustomContext>(static_cast<uintptr_t>(context.id));
+    return cutstest::openProbeContext(&status);
 }
 
 // The elements the seeds name, and one proxy for cut number 1 under CamData.

@@ -1,4 +1,5 @@
 #include "cuts_test_support.h"
+#include "probe_context.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +20,10 @@ CutsScene buildCutsScene()
 CustomContext openContext()
 {
     HostStatus status = 0;
-    zrsim::Context& context =
-        zrsim::apply(zrtest::makeEffect("zr_probe", "Probe", {{"COUNT", zrsim::Value::ofInt(0), 3}}), {}, &status);
+    CustomContext context = openProbeContext(&status);
     EXPECT_EQ(status, 0);
     zrsim::clearStatusLog();
-    return reinterpret_cast<CustomContext>(static_cast<uintptr_t>(context.id));
+    return context;
 }
 
 ShotSpliceInstance* newTestInstance(const CutsScene& scene, int32_t userDataPresent)
