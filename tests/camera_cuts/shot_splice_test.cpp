@@ -45,12 +45,18 @@ public:
             ASSERT_EQ(zrsim::pressItem(*context, kSetStartFrame), 0);
         }
     }
+    // Position x reads 100 k + frame and the field of view 10 k + frame / 10 for cut k.
     void keyEveryFrame(int32_t base)
     {
-        std::vector<std::pair<int32_t, float>> keys;
-        for (int32_t f = scene().play.start; f <= scene().play.end; ++f) keys.emplace_back(f, float(base + f));
+        std::vector<std::pair<int32_t, float>> keys, fov;
+        for (int32_t f = scene().play.start; f <= scene().play.end; ++f) {
+            keys.emplace_back(f, float(base + f));
+            fov.emplace_back(f, fieldOfViewOf(base / kCutValueStep, f));
+        }
         keyChannel(scene(), *camera, kFcurveCameraPositionX, keys);
+        keyChannel(scene(), *camera, zrsim::kChannelFieldOfView, fov);
     }
+    static float fieldOfViewOf(int32_t cut, int32_t frame) { return float(10 * cut) + float(frame) / 10.0f; }
     HostStatus closeWithOk()
     {
         HostStatus st = zrsim::pressItem(*context, kClose);
@@ -315,6 +321,8 @@ TEST_F(ShotSpliceTest, PlayModeShowsThePlayingCutAtEveryFrame)
         ASSERT_EQ(zrsim::goToFrame(f), 0) << "frame " << f;
         int32_t playing = f < 20 ? 2 : f < 36 ? 1 : 3;
         EXPECT_FLOAT_EQ(cameraPositionX(scene(), *camera), float(kCutValueStep * playing + f)) << "frame " << f;
+        EXPECT_NEAR(zrsim::channelValue(scene(), *camera, zrsim::kChannelFieldOfView), fieldOfViewOf(playing, f), 1e-4)
+            << "frame " << f;
         EXPECT_EQ(markedCuts(allCuts()), std::vector<std::string>{defaultName(playing)}) << "frame " << f;
     }
 }
