@@ -195,13 +195,17 @@ void freeKeyCurves(KeyCurve* curves, int32_t n, int32_t activation)
     if (!curves) return;
     for (int32_t i = 0; i < n; ++i) {
         KeyCurve* curve = &curves[i];
-        free(curve->keyInterpolations);
-        free(curve->keyTypes);
-        free(curve->slopeTypes);
-        free(curve->times);
-        free(curve->values);
-        free(curve->inSlopes);
-        free(curve->outSlopes);
+        // Most records of a cut hold a constant alone: nothing to hand back.
+        if (curve->keyInterpolations || curve->keyTypes || curve->slopeTypes || curve->times || curve->values ||
+            curve->inSlopes || curve->outSlopes) {
+            free(curve->keyInterpolations);
+            free(curve->keyTypes);
+            free(curve->slopeTypes);
+            free(curve->times);
+            free(curve->values);
+            free(curve->inSlopes);
+            free(curve->outSlopes);
+        }
         resetKeyCurve(curve, activation);
     }
 }
