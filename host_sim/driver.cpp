@@ -3,7 +3,9 @@
 // life.
 #include "driver_calls.h"
 #include "host_state.h"
+#include "relations.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -87,6 +89,13 @@ HostStatus invoke(Context& context, int16_t state, int32_t resultIndex, Call&& c
     context.resultIndex = outerIndex;
     if (h.running.empty()) flushCurveCallbacks();
     return status;
+}
+
+// Contexts whose update an evaluation of their scene is running, innermost last.
+std::vector<int32_t>& evaluationUpdates()
+{
+    static std::vector<int32_t> running;
+    return running;
 }
 
 EntryPoint entryOf(const Context& context, const std::string& exportName)
@@ -239,6 +248,17 @@ HostStatus runEntry(Context& context, const std::string& phase, int32_t state, i
     return status;
 }
 
+void updateRunningInstance(const Scene& scene)
+{
+    Context* c = runningContext();
+    if (!c || c->cleanedUp || c->sceneId != scene.id || !hasEntry(*c, "update")) return;
+    std::vector<int32_t>& updating = evaluationUpdates();
+    if (std::find(updating.begin(), updating.end(), c->id) != updating.end()) return;
+    updating.push_back(c->id);
+    runEntry(*c, "update", kContextUpdate, 0);
+    updating.pop_back();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The effect's life.
 
@@ -253,7 +273,8 @@ Context& newContext(Scene& scene, const EffectDefinition& definition)
     return context;
 }
 
-Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status)
+// The context of an applied effect before any of its entry points runs.
+Context& preparedContext(const EffectDefinition& definition, const ApplyOptions& options)
 {
     Scene& scene = currentScene();
     Context& context = newContext(scene, definition);
@@ -264,6 +285,24 @@ Context& apply(const EffectDefinition& definition, const ApplyOptions& options, 
     Element& icon = newElement(scene, kChapterIcon,
                                definition.presentedName.empty() ? definition.effect : definition.presentedName);
     context.icon = icon.id;
+    return context;
+}
+
+Context& openContext(const EffectDefinition& definition, const ApplyOptions& options)
+{
+    Context& context = preparedContext(definition, options);
+    context.dialogs.push_back(Dialog{"setup", {}, {}, {}, {}, {}});
+    return context;
+}
+
+CustomContext handleOfContext(const Context& context)
+{
+    return contextHandle(context);
+}
+
+Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status)
+{
+    Context& context = preparedContext(definition, options);
 
     HostStatus result = 0;
     context.library = loadLibrary(definition.library);
@@ -341,6 +380,7 @@ HostStatus goToFrame(int32_t frame)
 {
     Scene& scene = currentScene();
     scene.play.current = frame;
+    noteEvaluation(scene, static_cast<float>(frameToSeconds(scene, frame)));
     std::vector<int32_t> operators;
     for (Context* c : liveContexts())
         if (c->live && c->sceneId == scene.id) operators.push_back(c->id);
@@ -456,12 +496,13 @@ HostStatus runPopup(Context& context, const std::string& name)
 // ---------------------------------------------------------------------------------------------
 // Curve callbacks. See README: custom contexts and custom values (curve callbacks).
 
-void flushCurveCallbacks()
+HostStatus flushCurveCallbacks()
 {
     constexpr int kMaxRounds = 16;
     static bool flushing = false;
-    if (flushing) return;
+    if (flushing) return 0;
     flushing = true;
+    HostStatus first = 0;
     struct Pending {
         int32_t context;
         Context::CurveCallback callback;
@@ -492,10 +533,30 @@ void flushCurveCallbacks()
             curve->curve.changed = false;
             ElementHandle handle = handleOf(*scene, *curve);
             CustomContext ctx = contextHandle(*c);
-            invoke(*c, 0, 0, [&] { return p.callback.callback(ctx, &handle, p.callback.record); });
+            HostStatus st = invoke(*c, 0, 0, [&] { return p.callback.callback(ctx, &handle, p.callback.record); });
+            if (first == 0) first = st;
         }
     }
     flushing = false;
+    return first;
+}
+
+// See README: custom contexts and custom values (curve callbacks).
+HostStatus editCustomValueCurve(Context& context, const std::string& keyword,
+                                const std::function<void(Scene&, Element& curve)>& edit)
+{
+    if (context.cleanedUp) return kRefused;
+    Scene* scene = findScene(context.sceneId);
+    Element* icon = scene ? findElement(*scene, kChapterIcon, context.icon) : nullptr;
+    int32_t channel = customValueChannel(context, keyword);
+    auto value = context.values.find(keyword);
+    if (!icon || channel == 0 || value == context.values.end() || value->second.kind == Value::kString)
+        return kRefused;
+    Element& curve = curveOf(*scene, *icon, channel);
+    if (edit) edit(*scene, curve);
+    curve.curve.changed = true;
+    if (!host().running.empty()) return 0;
+    return flushCurveCallbacks();
 }
 
 }  // namespace zrsim

@@ -35,6 +35,12 @@ Value readCustomValue(Context& context, const std::string& keyword, const Value&
 // The operator-curve channel of a custom value of the context, 0 when the keyword names none.
 int32_t customValueChannel(const Context& context, const std::string& keyword);
 
+// Runs the update of the instance whose code is running, once, as an evaluation of its scene does,
+// also from within its own update: not from within an update that an evaluation started (one
+// level deep, so it always ends), not for another scene's instance, not for an effect without
+// update. Its status stays with the host.
+void updateRunningInstance(const Scene& scene);
+
 // Scene save and reload. A new context record in the scene, with no icon and nothing run: a
 // reload fills in what was saved (arguments, results, values, icon, auto-update flag).
 Context& newContext(Scene& scene, const EffectDefinition& definition);

@@ -146,6 +146,7 @@ HostStatus createPairs(Scene& scene, const PairList& list, int32_t type)
         r.bChapter = p.second.chapter;
         r.bId = p.second.id;
         r.type = type;
+        r.onSince = scene.evaluations;
         scene.relations.push_back(r);
     }
     return 0;
@@ -181,7 +182,52 @@ bool onStack(ElementRef e)
     return std::find(stack.begin(), stack.end(), e) != stack.end();
 }
 
+// A placement pair switched off after it has acted leaves B where it last put it: B's driven
+// component at the latest evaluation time goes into B's statics, solved through B's parent, and
+// B's children move with it, as they did while the pair drove it. See README: relations.
+void freezeDrivenComponent(Scene& scene, Relation& r)
+{
+    Element* b = findElement(scene, r.bChapter, r.bId);
+    if (!b || b->chapter != kChapterModel) return;
+    const bool wasEvaluating = scene.evaluating;
+    const float wasTime = scene.evalTime;
+    scene.evaluating = true;
+    scene.evalTime = scene.latestEvalTime;
+    Mat4 driven = globalMatrix(scene, *b);
+    r.active = 0;
+    Mat4 inverseParent;
+    if (invert(parentGlobalMatrix(scene, *b), &inverseParent)) {
+        Pose local = decompose(multiply(driven, inverseParent));
+        if (r.type == kRelationPosition)
+            writeTriple(*b, {kFcurveTranslationX, kFcurveTranslationY, kFcurveTranslationZ},
+                        static_cast<float>(local.translation.x), static_cast<float>(local.translation.y),
+                        static_cast<float>(local.translation.z));
+        else if (r.type == kRelationRotation)
+            writeTriple(*b, {kFcurveRotationX, kFcurveRotationY, kFcurveRotationZ}, static_cast<float>(local.rotation.x),
+                        static_cast<float>(local.rotation.y), static_cast<float>(local.rotation.z));
+        else
+            writeTriple(*b, {kFcurveScalingX, kFcurveScalingY, kFcurveScalingZ}, static_cast<float>(local.scaling.x),
+                        static_cast<float>(local.scaling.y), static_cast<float>(local.scaling.z));
+    }
+    scene.evaluating = wasEvaluating;
+    scene.evalTime = wasTime;
+}
+
+void switchPair(Scene& scene, Relation& r, int16_t active)
+{
+    const bool placement = r.type == kRelationPosition || r.type == kRelationRotation || r.type == kRelationScaling;
+    if (r.active != 0 && active == 0 && placement && scene.evaluations > r.onSince) freezeDrivenComponent(scene, r);
+    if (r.active == 0 && active != 0) r.onSince = scene.evaluations;
+    r.active = active;
+}
+
 }  // namespace
+
+void noteEvaluation(Scene& scene, float time)
+{
+    ++scene.evaluations;
+    scene.latestEvalTime = time;
+}
 
 bool relationActs(const Scene& scene, const Relation& relation, double time)
 {
@@ -342,7 +388,7 @@ extern "C" HostStatus SAA_relationSetActive(SceneHandle* scene, int32_t n_a, con
         std::vector<Relation*> found;
         st = existingPairs(*s, list, type, &found);
         if (st != 0) return st;
-        for (size_t i = 0; i < found.size(); ++i) found[i]->active = active[i];
+        for (size_t i = 0; i < found.size(); ++i) switchPair(*s, *found[i], active[i]);
         return HostStatus(0);
     }, std::to_string(type));
 }

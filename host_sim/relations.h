@@ -22,6 +22,10 @@ ZRSIM_API Mat4 applyModelRelations(const Scene& scene, const Element& model, con
 // (1111 position, 1116 interest, 1117 up target); false when none acts. For the camera calls.
 ZRSIM_API bool relatedCameraTarget(const Scene& scene, const Element& camera, int32_t type, Vec3* target);
 
+// Records that the scene was evaluated at the time (a frame gone to, an update list's time): the
+// switched-on pairs of that moment have since acted. See README: relations (switching a pair off).
+ZRSIM_API void noteEvaluation(Scene& scene, float time);
+
 }  // namespace zrsim
 
 #endif  // ZR_HOST_SIM_RELATIONS_H

@@ -1,7 +1,9 @@
 // The scene's own state: play control and time, update lists, the lists of its cameras, models
 // and lights, and the render control. See README: time and evaluation, scene lists, render control.
 #include "content_calls.h"
+#include "driver_calls.h"
 #include "host_state.h"
+#include "relations.h"
 
 #include <cmath>
 #include <limits>
@@ -148,7 +150,12 @@ extern "C" HostStatus SAA_sceneGetPlayCtrlFrameRate(SceneHandle* scene, float* r
 // Any frame, unclamped; moves tau and runs no entry point. See README: time and evaluation.
 extern "C" HostStatus SAA_sceneSetPlayCtrlCurrentFrame(SceneHandle* scene, int32_t frame)
 {
-    return hostCall("SAA_sceneSetPlayCtrlCurrentFrame", [&] { return writeScene(scene, [&](Scene& s) { s.play.current = frame; }); });
+    return hostCall("SAA_sceneSetPlayCtrlCurrentFrame", [&] {
+        return writeScene(scene, [&](Scene& s) {
+            s.play.current = frame;
+            if (!s.evaluating) noteEvaluation(s, static_cast<float>(frameToSeconds(s, frame)));
+        });
+    });
 }
 
 extern "C" HostStatus SAA_frame2Seconds(SceneHandle* scene, int32_t frame, float* seconds)
@@ -191,6 +198,23 @@ extern "C" HostStatus SAA_updatelistEvalElement(SceneHandle* scene, const Elemen
         if (st != 0) return st;
         s->evaluating = true;
         s->evalTime = time;
+        noteEvaluation(*s, time);
+        return HostStatus(0);
+    });
+}
+
+// The whole scene at the time, the running instance's own operator included: the host evaluates
+// it as it does at a frame change. See README: time and evaluation.
+extern "C" HostStatus SAA_updatelistEvalScene(SceneHandle* scene, float time)
+{
+    return hostCall("SAA_updatelistEvalScene", [&] {
+        Scene* s = nullptr;
+        HostStatus st = resolveScene(scene, &s);
+        if (st != 0) return st;
+        s->evaluating = true;
+        s->evalTime = time;
+        noteEvaluation(*s, time);
+        updateRunningInstance(*s);
         return HostStatus(0);
     });
 }

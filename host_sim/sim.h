@@ -196,6 +196,7 @@ struct Relation {
     int32_t type = 0;
     int16_t active = 1;
     int32_t activation = 0;       // curve id
+    uint64_t onSince = 0;         // the scene's evaluation count when made or last switched on
 };
 
 struct ElementRef {
@@ -242,6 +243,8 @@ struct Scene {
     std::vector<RenderRecord> renders;
     bool evaluating = false;      // between an update-list evaluation and SAA_updatelistClear
     float evalTime = 0.0f;
+    uint64_t evaluations = 0;     // frames gone to and update-list evaluations, counted
+    float latestEvalTime = 0.0f;  // the time of the latest of them
     bool hasInitialActivationKey = false;
     float initialActivationTime = 0.0f, initialActivationValue = 0.0f;
     std::map<std::string, std::pair<int32_t, int32_t>> pictureExtents;  // name -> (x, y)
@@ -437,6 +440,11 @@ struct ApplyOptions {
 // Applies an effect: runs setup when the library exports it (the dialog then stays open) or
 // goes straight to init. The status is the first non-zero one of the entry points run.
 ZRSIM_API Context& apply(const EffectDefinition& definition, const ApplyOptions& options, HostStatus* status);
+// For tests that call a plug-in's internal operations in process: a context as apply makes it
+// (icon, arguments, custom values, results), with its setup dialog open and no library, running
+// no entry point; removeInstance cleans it up. handleOfContext gives the handle plug-ins see.
+ZRSIM_API Context& openContext(const EffectDefinition& definition, const ApplyOptions& options);
+ZRSIM_API CustomContext handleOfContext(const Context& context);
 ZRSIM_API Context* findContext(int32_t id);
 ZRSIM_API std::vector<Context*> liveContexts();   // not yet cleaned up, in creation order
 
@@ -445,6 +453,11 @@ ZRSIM_API HostStatus setItem(Context& context, int32_t item, const Value& value)
 ZRSIM_API HostStatus pressItem(Context& context, int32_t item);
 ZRSIM_API HostStatus selectEntries(Context& context, int32_t item, const std::vector<int32_t>& positions);
 ZRSIM_API HostStatus choosePulldown(Context& context, int32_t item, int32_t entry);
+// The user edits the operator curve of a numeric custom value (made when missing) in the host's
+// curve editor; then the curve callbacks run. Returns the first non-zero callback status, 1 when
+// the context is gone or the keyword names no numeric value.
+ZRSIM_API HostStatus editCustomValueCurve(Context& context, const std::string& keyword,
+                                          const std::function<void(Scene&, Element& curve)>& edit);
 // Closes the innermost dialog: OK runs init with state 0 (then cleanup for a non-operator),
 // Cancel runs cleanup. Returns the first non-zero status of the entry points run.
 ZRSIM_API HostStatus closeDialog(Context& context, bool ok);

@@ -74,7 +74,8 @@ void destroyCurve(Scene& scene, Element& curve);
 Element& newActivationCurve(Scene& scene);
 
 // Called when an outermost plug-in call returns to the driver: runs pending curve callbacks.
-void flushCurveCallbacks();
+// Gives the first non-zero status a callback returned.
+HostStatus flushCurveCallbacks();
 
 }  // namespace zrsim
 

@@ -283,6 +283,8 @@ public:
         const Json& steps = need(script, "steps", top);
         if (!steps.is_array()) bad(top.field("steps") + ": expected an array");
         for (size_t i = 0; i < steps.size(); ++i) step(steps[i], Where{file_, "steps[" + std::to_string(i) + "]"});
+        // The scene closes with the script: operators still live are cleaned up, as the host does.
+        for (zrsim::Context* c : zrsim::liveContexts()) report("end: cleanup" + c->definition.effect, zrsim::removeInstance(*c));
         return failed_ ? kExitPhaseFailed : 0;
     }
 
@@ -350,6 +352,7 @@ private:
             checkKeys(s, w, {"do"});
             return report("cleanup" + effectName(), zrsim::removeInstance(context(w)));
         }
+        if (action == "edit_curve") return editCurve(s, w);
         if (action == "go_to_frame") {
             checkKeys(s, w, {"do", "frame"});
             int32_t frame = readInt(need(s, "frame", w), w.field("frame"));
@@ -357,7 +360,30 @@ private:
         }
         bad(w.field("do") + ": unknown action '" + action +
             "' (load, save, print_scene, print_file, select, apply, set_item, press, select_entries, pulldown, "
-            "close, run, edit, remove, go_to_frame)");
+            "close, run, edit, remove, go_to_frame, edit_curve)");
+    }
+
+    // Keys added to a custom value's operator curve as a user adds them, (frame, value) pairs at
+    // the scene's rate; then the curve callbacks run.
+    void editCurve(const Json& s, const Where& w)
+    {
+        checkKeys(s, w, {"do", "keyword", "keys"});
+        std::string keyword = readString(need(s, "keyword", w), w.field("keyword"));
+        const Json& keys = need(s, "keys", w);
+        if (!keys.is_array()) bad(w.field("keys") + ": expected an array of [frame, value] pairs");
+        std::vector<std::pair<int32_t, float>> pairs;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::string where = w.field("keys") + "[" + std::to_string(i) + "]";
+            if (!keys[i].is_array() || keys[i].size() != 2 || !keys[i][1].is_number())
+                bad(where + ": expected [frame, value]");
+            pairs.push_back({readInt(keys[i][0], where + "[0]"), keys[i][1].get<float>()});
+        }
+        HostStatus status = zrsim::editCustomValueCurve(context(w), keyword, [&](zrsim::Scene& scene, zrsim::Element& curve) {
+            // The host's own fallback for a rate of 0 or below. See README: time and evaluation.
+            double rate = scene.play.rate > 0.0f ? static_cast<double>(scene.play.rate) : 25.0;
+            for (const auto& k : pairs) zrsim::addKey(scene, curve, static_cast<float>(k.first / rate), k.second);
+        });
+        report("curve callbacks of " + keyword, status);
     }
 
     void load(const Json& s, const Where& w)
@@ -389,7 +415,7 @@ private:
 
     void apply(const Json& s, const Where& w)
     {
-        checkKeys(s, w, {"do", "effect", "library", "values", "arguments"});
+        checkKeys(s, w, {"do", "effect", "library", "values", "arguments", "results"});
         std::string definitionPath = input(readString(need(s, "effect", w), w.field("effect")));
         zrsim::EffectDefinition definition;
         std::string error;
@@ -416,6 +442,11 @@ private:
         if (const Json* arguments = find(s, "arguments")) {
             options.arguments = readElements(*arguments, w.field("arguments"));
             options.argumentsGiven = true;
+        }
+        if (const Json* results = find(s, "results")) {
+            if (!results->is_array()) bad(w.field("results") + ": expected an array of result lines");
+            for (size_t i = 0; i < results->size(); ++i)
+                options.results.push_back(readElements((*results)[i], w.field("results") + "[" + std::to_string(i) + "]"));
         }
         if (!zrsim::loadLibrary(definition.library))
             bad(w.field("effect") + ": cannot load library '" + definition.library + "'");

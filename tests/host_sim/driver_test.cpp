@@ -449,7 +449,7 @@ TEST(DriverViolations, CallThatIsNotSimulatedFailsLoudly)
     Context& ctx = zrsim::apply(probeEffect("unsimulated"), {}, nullptr);
     EXPECT_EQ(zrsim::closeDialog(ctx, true), 9999);
     ASSERT_EQ(zrsim::violations().size(), 1u);
-    EXPECT_EQ(zrsim::violations()[0], "SAA_cusOperatorGetNbInstances: not simulated");
+    EXPECT_EQ(zrsim::violations()[0], "SAA_elementLoad: not simulated");
     EXPECT_TRUE(ctx.cleanedUp);
     EXPECT_EQ(zrsim::liveBlocks(), 0);
     zrsim::reset();

@@ -161,8 +161,8 @@ extern "C" ZR_EXPORT HostStatus initProbe(CustomContext context)
     if (std::strcmp(mode, "unsimulated") == 0) {
         ProbeRecord* rec = nullptr;
         if ((st = SAA_customContextGetInstanceData(context, reinterpret_cast<void**>(&rec))) != 0) return st;
-        int32_t n = 0;
-        return SAA_cusOperatorGetNbInstances(&rec->scene, "Probe", "Probe", &n);
+        ElementHandle loaded;
+        return SAA_elementLoad(0, &rec->scene, "probe", &loaded);
     }
     return 0;
 }

@@ -257,3 +257,109 @@ TEST_F(RelationsTest, CameraPairsGiveTheirTargetsPosition)
 }
 
 }  // namespace
+
+namespace {
+
+// A source moving along x (keys at frames 0 and 24), a target tied to it by one pair of each
+// placement type, and the target's child one unit above it.
+struct FreezeRig {
+    Element* source;
+    Element* target;
+    Element* child;
+};
+
+FreezeRig buildFreezeRig(zrsim::Scene& s)
+{
+    FreezeRig r;
+    r.source = &zrsim::addModel(s, "source");
+    zrsim::addKey(s, zrsim::curveOf(s, *r.source, kFcurveTranslationX), 0.0f, 0.0f);
+    zrsim::addKey(s, zrsim::curveOf(s, *r.source, kFcurveTranslationX), 1.0f, 24.0f);
+    zrsim::setStatic(*r.source, kFcurveRotationZ, 90.0f);
+    r.target = &zrsim::addModel(s, "target");
+    r.child = &zrsim::addModel(s, "child", 0, r.target);
+    zrsim::setStatic(*r.child, kFcurveTranslationY, 1.0f);
+    return r;
+}
+
+class RelationFreezeTest : public RelationsTest {
+protected:
+    HostStatus setActive(const Element& a, const Element& b, int32_t type, int16_t flag)
+    {
+        SceneHandle s = sh();
+        ElementHandle ha = h(a), hb = h(b);
+        return SAA_relationSetActive(&s, 1, &ha, 1, &hb, type, &flag);
+    }
+    float globalX(const Element& e)
+    {
+        SceneHandle s = sh();
+        ElementHandle he = h(e);
+        float x = 0, y = 0, z = 0;
+        EXPECT_EQ(SAA_modelGetTranslation(&s, &he, kSpaceGlobal, &x, &y, &z), 0);
+        return x;
+    }
+};
+
+}  // namespace
+
+TEST_F(RelationFreezeTest, APairSwitchedOffLeavesItsElementWhereTheLatestEvaluationPutIt)
+{
+    FreezeRig r = buildFreezeRig(scene());
+    ASSERT_EQ(create({r.source}, {r.target}, kRelationPosition), 0);
+    ASSERT_EQ(zrsim::goToFrame(12), 0);   // source at x 12
+    ASSERT_EQ(zrsim::goToFrame(6), 0);    // the latest: x 6
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationPosition, 0), 0);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.target, kFcurveTranslationX), 6.0f);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.child, kFcurveTranslationX), 0.0f);   // children untouched
+    ASSERT_EQ(zrsim::goToFrame(20), 0);
+    EXPECT_FLOAT_EQ(globalX(*r.target), 6.0f);
+    EXPECT_FLOAT_EQ(globalX(*r.child), 6.0f);
+}
+
+TEST_F(RelationFreezeTest, AnUpdateListsTimeCountsAsAnEvaluation)
+{
+    FreezeRig r = buildFreezeRig(scene());
+    ASSERT_EQ(create({r.source}, {r.target}, kRelationPosition), 0);
+    SceneHandle s = sh();
+    ElementHandle hs = h(*r.source);
+    ASSERT_EQ(SAA_updatelistGet(&s), 0);
+    ASSERT_EQ(SAA_updatelistEvalElement(&s, &hs, 0.75f), 0);
+    ASSERT_EQ(SAA_updatelistClear(&s), 0);
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationPosition, 0), 0);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.target, kFcurveTranslationX), 18.0f);
+    ASSERT_EQ(SAA_updatelistGet(&s), 0);
+    ASSERT_EQ(SAA_updatelistEvalScene(&s, 0.25f), 0);
+    EXPECT_FLOAT_EQ(globalX(*r.source), 6.0f);   // the whole scene at that time
+    ASSERT_EQ(SAA_updatelistClear(&s), 0);
+}
+
+TEST_F(RelationFreezeTest, EachTypeFreezesTheComponentItDrove)
+{
+    FreezeRig r = buildFreezeRig(scene());
+    for (int32_t c : {kFcurveScalingX, kFcurveScalingY, kFcurveScalingZ}) zrsim::setStatic(*r.source, c, 2.0f);
+    for (int32_t type : {kRelationRotation, kRelationScaling, kRelationPosition})
+        ASSERT_EQ(create({r.source}, {r.target}, type), 0);
+    ASSERT_EQ(zrsim::goToFrame(24), 0);
+    for (int32_t type : {kRelationRotation, kRelationScaling, kRelationPosition})
+        ASSERT_EQ(setActive(*r.source, *r.target, type, 0), 0);
+    EXPECT_NEAR(zrsim::staticValue(*r.target, kFcurveRotationZ), 90.0f, 1e-4);
+    EXPECT_NEAR(zrsim::staticValue(*r.target, kFcurveScalingY), 2.0f, 1e-5);
+    EXPECT_NEAR(zrsim::staticValue(*r.target, kFcurveTranslationX), 24.0f, 1e-5);
+}
+
+TEST_F(RelationFreezeTest, APairNotActiveAtAnyEvaluationSinceWritesNothing)
+{
+    FreezeRig r = buildFreezeRig(scene());
+    ASSERT_EQ(zrsim::goToFrame(12), 0);
+    ASSERT_EQ(create({r.source}, {r.target}, kRelationPosition), 0);
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationPosition, 0), 0);   // made, never evaluated
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.target, kFcurveTranslationX), 0.0f);
+    ASSERT_EQ(zrsim::goToFrame(6), 0);
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationPosition, 1), 0);
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationPosition, 0), 0);   // on again, not evaluated
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.target, kFcurveTranslationX), 0.0f);
+    // Other types are recorded only and never move anything.
+    ASSERT_EQ(create({r.source}, {r.target}, kRelationInterestNull), 0);
+    ASSERT_EQ(zrsim::goToFrame(12), 0);
+    ASSERT_EQ(setActive(*r.source, *r.target, kRelationInterestNull, 0), 0);
+    EXPECT_FLOAT_EQ(zrsim::staticValue(*r.target, kFcurveTranslationX), 0.0f);
+}
