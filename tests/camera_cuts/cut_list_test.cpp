@@ -14,8 +14,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 using cutstest::handle;
 
-constexpr double kPi = 3.14159265358979323846;
-
 class CutListTest : public HostTest {
 protected:
     void SetUp() override
