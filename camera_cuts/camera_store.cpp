@@ -110,31 +110,21 @@ HostStatus storeRelations(ShotSpliceInstance* instance, RelationList* list, int3
     HostStatus st = SAA_relationGetNbElements(scene, &instance->camera, 0, relationType, &cursor, &count);
     if (st != 0) return st;
     if (count < 1) return 0;
-    ScratchArray<ElementHandle> elements(count);
-    KeyCurve* activations = newKeyCurves(count, 1);
-    if (!elements || !activations) {
-        free(activations);
-        return kShotSpliceFailure;
-    }
-    st = SAA_relationGetElements(scene, &instance->camera, relationType, cursor, count, elements.data);
+    RelationArrays arrays(count);
+    if (arrays.failed()) return kShotSpliceFailure;
+    st = SAA_relationGetElements(scene, &instance->camera, relationType, cursor, count, arrays.elements.data);
     for (int32_t i = 0; st == 0 && i < count; ++i) {
-        const ElementHandle* element = &elements[i];
+        const ElementHandle* element = &arrays.elements[i];
         ElementHandle curve = emptyHandle();
         (void)SAA_relationFcurveGetActivation(scene, 1, element, 1, &instance->camera, relationType, &curve);
-        st = storeCurveWithActivation(scene, &curve, &activations[i], NULL);
+        st = storeCurveWithActivation(scene, &curve, &arrays.activations[i], NULL);
         if (st != 0) break;
         int16_t active = 0;
         st = SAA_relationGetActive(scene, 1, element, 1, &instance->camera, relationType, &active);
-        activations[i].constant = active ? 1.0f : 0.0f;
+        arrays.activations[i].constant = active ? 1.0f : 0.0f;
     }
-    if (st != 0) {
-        freeKeyCurves(activations, count, 1);
-        free(activations);
-        return st;
-    }
-    list->elements = elements.release();
-    list->activations = activations;
-    list->count = count;
+    if (st != 0) return st;
+    arrays.handOver(list);
     return 0;
 }
 

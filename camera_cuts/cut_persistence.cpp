@@ -277,30 +277,20 @@ HostStatus readRelationSection(BlobCursor* cursor, ShotSpliceInstance* instance,
     if (!readField(cursor, &count)) return kShotSpliceFailure;
     if (count < 1) return 0;
     if (!countFits(cursor, count, kElementRecordFixedSize + keyCurveMinimum(cursor->form))) return kShotSpliceFailure;
-    ScratchArray<ElementHandle> elements(count);
-    KeyCurve* activations = newKeyCurves(count, 1);
-    if (!elements || !activations) {
-        free(activations);
-        return kShotSpliceFailure;
-    }
+    RelationArrays arrays(count);
+    if (arrays.failed()) return kShotSpliceFailure;
     bool allFound = true;
     HostStatus st = 0;
     for (int32_t i = 0; st == 0 && i < count; ++i) {
-        elements[i].words[2] = -1;
+        arrays.elements[i].words[2] = -1;
         bool found = false;
-        st = readStoredElement(cursor, instance, lists, &elements[i], &activations[i], &found);
+        st = readStoredElement(cursor, instance, lists, &arrays.elements[i], &arrays.activations[i], &found);
         if (!found) allFound = false;
     }
     // A category with an element the scene lacks is dropped whole: its relations only make sense
     // together.
-    if (st != 0 || !allFound) {
-        freeKeyCurves(activations, count, 1);
-        free(activations);
-        return st;
-    }
-    list->elements = elements.release();
-    list->activations = activations;
-    list->count = count;
+    if (st != 0 || !allFound) return st;
+    arrays.handOver(list);
     return 0;
 }
 

@@ -12,21 +12,14 @@ using zrsim::kChannelFieldOfView;
 using zrsim::kChannelRoll;
 using zrsim::kChannelVisible;
 
-class CameraStoreTest : public HostTest {
+class CameraStoreTest : public CutsInstanceTest {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        cuts = cutstest::buildCutsScene();
-        instance = cutstest::newTestInstance(cuts);
-        ASSERT_NE(instance, nullptr);
+        CutsInstanceTest::SetUp();
+        if (HasFatalFailure()) return;
         cut = newCutEntry(instance, 1);
         ASSERT_NE(cut, nullptr);
-    }
-    void TearDown() override
-    {
-        freeInstance(instance);
-        HostTest::TearDown();
     }
     zrsim::Element& camera() { return *cuts.camera; }
     zrsim::Element* curveOn(zrsim::Element& owner, int32_t channel) { return zrsim::findCurve(scene(), owner, channel); }
@@ -44,8 +37,6 @@ protected:
         ASSERT_EQ(loadCutIntoCamera(instance, cut), 0);
     }
 
-    cutstest::CutsScene cuts;
-    ShotSpliceInstance* instance = nullptr;
     CutEntry* cut = nullptr;
 };
 

@@ -14,30 +14,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using cutstest::handle;
 
-class CutListTest : public HostTest {
+class CutListTest : public CutsInstanceTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        cuts = cutstest::buildCutsScene();
-        instance = cutstest::newTestInstance(cuts);
-        ASSERT_NE(instance, nullptr);
-    }
-    void TearDown() override
-    {
-        freeInstance(instance);
-        HostTest::TearDown();
-    }
-    int32_t listLength() const
-    {
-        int32_t n = 0;
-        for (CutEntry* cut = instance->head; cut; cut = cut->next) ++n;
-        return n;
-    }
     zrsim::Element* element(const ElementHandle& h) { return zrsim::findElement(scene(), kChapterModel, h.words[2]); }
-
-    cutstest::CutsScene cuts;
-    ShotSpliceInstance* instance = nullptr;
 };
 
 TEST_F(CutListTest, NewCutsAreNumberedNamedAndListed)

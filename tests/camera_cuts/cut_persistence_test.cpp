@@ -16,34 +16,9 @@ using cutstest::handle;
 const float kCameraDefaults[17] = {1.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f, 0.0f, 0.0f, 40.0f,
                                    0.1f, 1000.0f, 50.0f, 5.6f, 0.0f, 0.0f, 0.0f, 0.0f};
 
-class CutPersistenceTest : public HostTest {
+class CutPersistenceTest : public CutsInstanceTest {
 protected:
-    void SetUp() override
-    {
-        HostTest::SetUp();
-        cuts = cutstest::buildCutsScene();
-        instance = cutstest::newTestInstance(cuts);
-        ASSERT_NE(instance, nullptr);
-    }
-    void TearDown() override
-    {
-        freeInstance(instance);
-        HostTest::TearDown();
-    }
     std::vector<uint8_t> savedList() { return cutstest::stored(*cuts.camData, "CameraData03"); }
-    // A fresh instance on the same scene, as init does for a loaded scene.
-    void restart(int32_t userDataPresent = 1)
-    {
-        freeInstance(instance);
-        instance = cutstest::newTestInstance(cuts, userDataPresent);
-        ASSERT_NE(instance, nullptr);
-    }
-    int32_t listLength() const
-    {
-        int32_t n = 0;
-        for (CutEntry* cut = instance->head; cut; cut = cut->next) ++n;
-        return n;
-    }
     ElementHandle addRelation(const char* name, int32_t type, int16_t active)
     {
         zrsim::Element& model = zrsim::addModel(scene(), name);
@@ -53,9 +28,6 @@ protected:
         EXPECT_EQ(SAA_relationSetActive(&instance->scene, 1, &a, 1, &cam, type, &active), 0);
         return a;
     }
-
-    cutstest::CutsScene cuts;
-    ShotSpliceInstance* instance = nullptr;
 };
 
 TEST_F(CutPersistenceTest, AnEmptyListIsTheSixteenByteHeader)

@@ -121,3 +121,31 @@ bool hasUserData(const zrsim::Element& element, const std::string& tag)
 }
 
 }  // namespace cutstest
+
+void CutsInstanceTest::SetUp()
+{
+    HostTest::SetUp();
+    cuts = cutstest::buildCutsScene();
+    instance = cutstest::newTestInstance(cuts);
+    ASSERT_NE(instance, nullptr);
+}
+
+void CutsInstanceTest::TearDown()
+{
+    freeInstance(instance);
+    HostTest::TearDown();
+}
+
+void CutsInstanceTest::restart(int32_t userDataPresent)
+{
+    freeInstance(instance);
+    instance = cutstest::newTestInstance(cuts, userDataPresent);
+    ASSERT_NE(instance, nullptr);
+}
+
+int32_t CutsInstanceTest::listLength() const
+{
+    int32_t n = 0;
+    for (CutEntry* cut = instance->head; cut; cut = cut->next) ++n;
+    return n;
+}

@@ -54,4 +54,18 @@ bool hasUserData(const zrsim::Element& element, const std::string& tag);
 
 }  // namespace cutstest
 
+// A test on the shared scene with one instance made by the library's allocator, freed at the end.
+class CutsInstanceTest : public HostTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh instance on the same scene, as init does for a loaded scene.
+    void restart(int32_t userDataPresent = 1);
+    // The cuts reachable from the head: what the count must equal.
+    int32_t listLength() const;
+
+    cutstest::CutsScene cuts;
+    ShotSpliceInstance* instance = nullptr;
+};
+
 #endif  // ZR_TESTS_CAMERA_CUTS_CUTS_TEST_SUPPORT_H

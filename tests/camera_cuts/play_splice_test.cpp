@@ -16,22 +16,15 @@ struct TimedValue {
     float value;
 };
 
-class PlaySpliceTest : public HostTest {
+class PlaySpliceTest : public CutsInstanceTest {
 protected:
     void SetUp() override
     {
-        HostTest::SetUp();
-        cuts = cutstest::buildCutsScene();
-        instance = cutstest::newTestInstance(cuts);
-        ASSERT_NE(instance, nullptr);
+        CutsInstanceTest::SetUp();
+        if (HasFatalFailure()) return;
         scene().play.rate = 25.0f;
         scene().play.start = 1;
         scene().play.end = 100;
-    }
-    void TearDown() override
-    {
-        freeInstance(instance);
-        HostTest::TearDown();
     }
     // A cut stored from the camera as animate leaves it, starting at the frame.
     CutEntry* storedCut(int32_t start, const std::function<void()>& animate)
@@ -69,9 +62,6 @@ protected:
             EXPECT_NEAR(actual[i].value, expected[i].value, 1e-4);
         }
     }
-
-    cutstest::CutsScene cuts;
-    ShotSpliceInstance* instance = nullptr;
 };
 
 // At 25 frames per second the bridge sits in the last frame before the change: value keys at
