@@ -389,8 +389,7 @@ HostStatus onPlayMode(CustomContext context, int32_t, void* record)
     int32_t playMode = state != 0 ? 1 : 0;
     if (playMode == instance->playMode) return 0;
     instance->playMode = playMode;
-    free(instance->sortedCuts);
-    instance->sortedCuts = NULL;
+    keepSortedCuts(instance, NULL);
 
     CutEntry* current = instance->currentCut;
     if (playMode) {

@@ -634,8 +634,7 @@ HostStatus loadCutList(ShotSpliceInstance* instance)
     }
     wrapCutNumber(instance);
     if (instance->playMode) {
-        free(instance->sortedCuts);
-        instance->sortedCuts = sortActiveCuts(instance);
+        keepSortedCuts(instance, sortActiveCuts(instance));
         if (!instance->sortedCuts && anyCutOn(instance)) return kShotSpliceFailure;
         if (!instance->sortedCuts) instance->playMode = 0;
     }

@@ -160,6 +160,7 @@ struct ShotSpliceInstance {
     CutEntry* tail;
     CutEntry* currentCut;
     CutEntry** sortedCuts;        // null-terminated, play mode only
+    int32_t sortedCount;          // the entries before the null (keepSortedCuts)
     CutEntry* shownCut;
     ElementHandle camera;         // the first camera of the scene
     ElementHandle camData;        // the "CamData" null, the effect's result element

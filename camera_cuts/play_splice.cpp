@@ -38,12 +38,33 @@ HostStatus playFrameDuration(SceneHandle* scene, float* duration)
     return 0;
 }
 
-// The index of the cut playing at the frame: the latest start at or before it, or the first.
+int32_t sortedLength(CutEntry* const* sorted)
+{
+    int32_t n = 0;
+    while (sorted[n]) ++n;
+    return n;
+}
+
+// The index of the cut playing at the frame among n >= 1 sorted cuts: the latest start at or
+// before it, or the first. Start frames ascend strictly (one cut per start frame), so halving the
+// range finds what a walk from the first cut finds, without a walk over 256 cuts per evaluation.
+int32_t activeIndexIn(CutEntry* const* sorted, int32_t n, int32_t frame)
+{
+    int32_t low = 0;
+    int32_t high = n - 1;
+    while (low < high) {
+        const int32_t middle = low + (high - low + 1) / 2;
+        if (sorted[middle]->startFrame <= frame)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
 int32_t activeIndexAt(CutEntry* const* sorted, int32_t frame)
 {
-    int32_t i = 0;
-    while (sorted[i]->startFrame < frame && sorted[i + 1] && sorted[i + 1]->startFrame <= frame) ++i;
-    return i;
+    return activeIndexIn(sorted, sortedLength(sorted), frame);
 }
 
 bool isActive(float constant)
@@ -166,6 +187,19 @@ CutEntry* activeCutAt(CutEntry* const* sorted, int32_t frame)
 {
     if (!sorted || !sorted[0]) return NULL;
     return sorted[activeIndexAt(sorted, frame)];
+}
+
+CutEntry* playingCutAt(const ShotSpliceInstance* instance, int32_t frame)
+{
+    if (!instance->sortedCuts || instance->sortedCount < 1) return NULL;
+    return instance->sortedCuts[activeIndexIn(instance->sortedCuts, instance->sortedCount, frame)];
+}
+
+void keepSortedCuts(ShotSpliceInstance* instance, CutEntry** sorted)
+{
+    free(instance->sortedCuts);
+    instance->sortedCuts = sorted;
+    instance->sortedCount = sorted ? sortedLength(sorted) : 0;
 }
 
 int32_t channelVaries(CutEntry* const* sorted, int32_t channel)
@@ -691,8 +725,7 @@ HostStatus buildPlayAnimation(ShotSpliceInstance* instance)
         instance->playMode = 0;
         return showStatus(kStatusWarning, "No active cameras");
     }
-    free(instance->sortedCuts);
-    instance->sortedCuts = sorted;
+    keepSortedCuts(instance, sorted);
 
     const int32_t channels = instance->channelCount;
     ScratchArray<int32_t> flags(2 * channels);

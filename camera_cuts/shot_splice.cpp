@@ -102,7 +102,7 @@ HostStatus updateEditMode(ShotSpliceInstance* instance)
 HostStatus updatePlayMode(ShotSpliceInstance* instance, int32_t frame)
 {
     if (!instance->head || !instance->sortedCuts) return 0;
-    CutEntry* cut = activeCutAt(instance->sortedCuts, frame);
+    CutEntry* cut = playingCutAt(instance, frame);
     if (!cut) return 0;
     if (!instance->shownCut) instance->shownCut = cut;
     if (instance->shownCut == cut) return 0;

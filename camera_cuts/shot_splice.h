@@ -68,6 +68,10 @@ int32_t anyCutOn(const ShotSpliceInstance* instance);
 // qsort comparison of two CutEntry* entries; never equal for two different cuts.
 int compareCutStart(const void* a, const void* b);
 CutEntry* activeCutAt(CutEntry* const* sorted, int32_t frame);
+// activeCutAt on the instance's sorted cuts, by their kept count: what every evaluation asks.
+CutEntry* playingCutAt(const ShotSpliceInstance* instance, int32_t frame);
+// Replaces the instance's sorted cuts (freeing the old array) and keeps their count.
+void keepSortedCuts(ShotSpliceInstance* instance, CutEntry** sorted);
 int32_t channelVaries(CutEntry* const* sorted, int32_t channel);
 int32_t activationVaries(CutEntry* const* sorted, int32_t channel);
 

@@ -91,7 +91,7 @@ void BM_LoadEachSortedCut(benchmark::State& state)
 {
     World w = spliceWorld(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
     CutEntry** sorted = sortActiveCuts(w.instance);
-    w.instance->sortedCuts = sorted;
+    keepSortedCuts(w.instance, sorted);
     for (auto _ : state) {
         for (CutEntry** cut = sorted; *cut; ++cut)
             if (loadCutIntoCamera(w.instance, *cut) != 0) state.SkipWithError("loadCutIntoCamera failed");

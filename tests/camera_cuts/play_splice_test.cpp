@@ -244,6 +244,36 @@ TEST_F(PlaySpliceTest, EveryFrameShowsThePlayingCut)
     }
 }
 
+// The playing cut is found by halving the sorted cuts; it must be the one the walk from the first
+// cut finds, for lists of every length and frames before, at, between and after the starts.
+TEST_F(PlaySpliceTest, ThePlayingCutIsTheOneAWalkFinds)
+{
+    auto walk = [](CutEntry* const* sorted, int32_t frame) {
+        int32_t i = 0;
+        while (sorted[i]->startFrame < frame && sorted[i + 1] && sorted[i + 1]->startFrame <= frame) ++i;
+        return sorted[i];
+    };
+    for (int32_t n = 1; n <= 9; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " cuts");
+        for (int32_t k = 0; k < n; ++k) {
+            CutEntry* cut = newCutEntry(instance, 0);
+            ASSERT_NE(cut, nullptr);
+            cut->number = k + 1;
+            cut->startFrame = 10 * (n - k);   // added in reverse start order
+        }
+        keepSortedCuts(instance, sortActiveCuts(instance));
+        ASSERT_EQ(instance->sortedCount, n);
+        for (int32_t frame = 0; frame <= 10 * n + 15; ++frame) {
+            CutEntry* expected = walk(instance->sortedCuts, frame);
+            EXPECT_EQ(activeCutAt(instance->sortedCuts, frame), expected) << "frame " << frame;
+            EXPECT_EQ(playingCutAt(instance, frame), expected) << "frame " << frame;
+        }
+        keepSortedCuts(instance, nullptr);
+        EXPECT_EQ(playingCutAt(instance, 5), nullptr);
+        while (instance->head) removeCutEntry(instance, instance->head, 0);
+    }
+}
+
 TEST_F(PlaySpliceTest, SettlingGivesUnsplicedChannelsTheShownCutsValues)
 {
     CutEntry* a = storedCut(1, [&] {
