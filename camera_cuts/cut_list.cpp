@@ -56,7 +56,9 @@ bool nameNewCut(ShotSpliceInstance* instance, CutEntry* cut)
         cut->number = instance->nextNumber;
         instance->nextNumber += 1;
         wrapCutNumber(instance);
-        snprintf(candidate, sizeof candidate, "%s%3i", "Camera ", (int)cut->number);
+        // wrapCutNumber keeps numbers within 1 to 999, so the name has at most 10 characters;
+        // the unsigned remainder lets the compiler see that too.
+        snprintf(candidate, sizeof candidate, "%s%3u", "Camera ", (unsigned)cut->number % 1000u);
         if (cutNameIsUnique(instance, candidate)) {
             memcpy(cut->name, candidate, sizeof candidate);
             return true;
