@@ -102,3 +102,23 @@ function(zr_add_inprocess_test name)
   endif()
   zr_add_test(${name} ${_args})
 endfunction()
+
+# zr_add_zrhost_test(<name> SCRIPT <file.cmake> LABEL <label> [DEFINES <-Dvar=value...>])
+#
+# A ctest that runs a CMake script driving zrhost, natively or through the emulator on cross
+# builds. The script gets ZRHOST, EMULATOR, SOURCE_DIR and a WORK_DIR of its own, and includes
+# tests/host_sim/zrhost_run.cmake to run zrhost and check what it prints.
+function(zr_add_zrhost_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ZR "" "SCRIPT;LABEL" "DEFINES")
+  if(ZR_UNPARSED_ARGUMENTS OR NOT ZR_SCRIPT OR NOT ZR_LABEL)
+    message(FATAL_ERROR "zr_add_zrhost_test(${name}) needs SCRIPT and LABEL, and nothing else but DEFINES")
+  endif()
+  if(NOT TARGET zrhost)
+    return()
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DZRHOST=$<TARGET_FILE:zrhost> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+                   -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${name}
+                   ${ZR_DEFINES} -P ${ZR_SCRIPT})
+  set_tests_properties(${name} PROPERTIES LABELS "${ZR_LABEL}" TIMEOUT 300)
+endfunction()

@@ -11,9 +11,8 @@ file(COPY "${SOURCE_DIR}/samples/camera_cuts.json" "${SOURCE_DIR}/samples/sample
      DESTINATION "${WORK_DIR}/samples")
 file(COPY "${SOURCE_DIR}/tests/effects/ShotSplice.json" DESTINATION "${WORK_DIR}/tests/effects")
 
-execute_process(COMMAND ${EMULATOR} "${ZRHOST}" "${WORK_DIR}/samples/camera_cuts.json"
-                WORKING_DIRECTORY "${WORK_DIR}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+include(${SOURCE_DIR}/tests/host_sim/zrhost_run.cmake)
+run_zrhost("${WORK_DIR}/samples/camera_cuts.json")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "camera cuts sample exited ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
 endif()
@@ -21,14 +20,9 @@ endif()
 if(NOT out MATCHES "loaded [^\n]*out[/\\]camera_cuts_saved\.json")
   message(SEND_ERROR "camera cuts sample does not load its saved scene again\n  stdout:\n${out}")
 endif()
-foreach(text "setupShotSplice returned 0" "press item 21 returned 0" "close ok: initShotSplice returned 0"
-             "updates at frame 33 returned 0" "updates at frame 20 returned 0"
+expect_texts("camera cuts sample" "${out}" "setupShotSplice returned 0" "press item 21 returned 0"
+             "close ok: initShotSplice returned 0" "updates at frame 33 returned 0" "updates at frame 20 returned 0"
              "end: cleanupShotSplice returned 0")
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "camera cuts sample does not show \"${text}\"\n  stdout:\n${out}")
-  endif()
-endforeach()
 # The banner comes twice: at setup, and in the init that rebuilds the cuts from the loaded scene.
 string(REGEX MATCHALL "Name: ZR_ShotSplice, Module: Motion, Version: 2\\.00" banners "${out}")
 list(LENGTH banners banner_count)
@@ -37,9 +31,5 @@ if(NOT banner_count EQUAL 2)
 endif()
 # The reloaded scene still holds every cut's proxy, the renamed one among them.
 file(READ "${WORK_DIR}/samples/out/camera_cuts_reloaded.json" reloaded)
-foreach(name "Camera   1_" "Close up" "Close up_int" "Close up_null" "Camera   3__null")
-  string(FIND "${reloaded}" "\"name\": \"${name}\"" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "the reloaded sample scene lacks \"${name}\"")
-  endif()
-endforeach()
+expect_texts("the reloaded sample scene" "${reloaded}" "\"name\": \"Camera   1_\"" "\"name\": \"Close up\""
+             "\"name\": \"Close up_int\"" "\"name\": \"Close up_null\"" "\"name\": \"Camera   3__null\"")

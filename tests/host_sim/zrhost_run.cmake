@@ -8,3 +8,14 @@ function(run_zrhost)
   set(out "${stdout}" PARENT_SCOPE)
   set(err "${stderr}" PARENT_SCOPE)
 endfunction()
+
+# Each text after the label must stand in the haystack; a missing one fails the test with the
+# label, the text and the haystack.
+function(expect_texts label haystack)
+  foreach(text IN LISTS ARGN)
+    string(FIND "${haystack}" "${text}" at)
+    if(at EQUAL -1)
+      message(SEND_ERROR "${label}: \"${text}\" missing\n${haystack}")
+    endif()
+  endforeach()
+endfunction()

@@ -28,20 +28,14 @@ file(WRITE "${WORK_DIR}/mesh_operators.json" "{\"description\": \"mesh operators
   {\"do\": \"load\", \"scene\": \"empty.json\"}]}
 ")
 
-execute_process(COMMAND ${EMULATOR} "${ZRHOST}" mesh_operators.json --out "${WORK_DIR}"
-                WORKING_DIRECTORY "${WORK_DIR}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+include(${SOURCE_DIR}/tests/host_sim/zrhost_run.cmake)
+run_zrhost(mesh_operators.json --out "${WORK_DIR}")
 if(NOT rc EQUAL 0)
   message(SEND_ERROR "zrhost exited ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
 endif()
-foreach(text "initPinMarked returned 0" "initMrf returned 0" "updates at frame 2 returned 0"
+expect_texts("zrhost output" "${out}" "initPinMarked returned 0" "initMrf returned 0" "updates at frame 2 returned 0"
              "updates at frame 3 returned 0" "[status 1] Name: ZR_MeshRefresh, Module: Model, Version: 1.00"
              "\"TagNull\" type 0")
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "zrhost output lacks \"${text}\"\n${out}")
-  endif()
-endforeach()
 # After the reload the saved cubes are gone and the update has made one per tagged vertex again.
 string(REGEX MATCHALL "\"TagCube\" type 4 parent \"TagNull\"" cubes "${out}")
 list(LENGTH cubes count)

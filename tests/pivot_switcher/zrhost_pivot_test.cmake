@@ -9,9 +9,8 @@ file(COPY "${SOURCE_DIR}/tests/pivot_switcher/pivot_job.json" "${SOURCE_DIR}/tes
      DESTINATION "${WORK_DIR}/job")
 file(COPY "${SOURCE_DIR}/tests/effects/ZR_PivotDrift.json" DESTINATION "${WORK_DIR}/effects")
 
-execute_process(COMMAND ${EMULATOR} "${ZRHOST}" "${WORK_DIR}/job/pivot_job.json"
-                WORKING_DIRECTORY "${WORK_DIR}"
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+include(${SOURCE_DIR}/tests/host_sim/zrhost_run.cmake)
+run_zrhost("${WORK_DIR}/job/pivot_job.json")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "pivot job exited ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
 endif()
@@ -21,12 +20,7 @@ foreach(saved pivot_still pivot_active pivot_plot)
     message(SEND_ERROR "pivot job does not load ${saved}.json again\n  stdout:\n${out}")
   endif()
 endforeach()
-foreach(text "close ok: initZR_PivotDrift returned 0" "curve callbacks of Parent returned 0"
+expect_texts("pivot job" "${out}" "close ok: initZR_PivotDrift returned 0" "curve callbacks of Parent returned 0"
              "[status 1] Recalculating position..." "updates at frame 35 returned 0"
              "relation 3 type 111: model 1 -> model 6, active 1" "relation 6 type 111: model 2 -> model 6, active 0"
              "end: cleanupZR_PivotDrift returned 0")
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "pivot job does not show \"${text}\"\n  stdout:\n${out}")
-  endif()
-endforeach()

@@ -7,30 +7,15 @@ cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-function(run_zrhost)
-  execute_process(COMMAND ${EMULATOR} "${ZRHOST}" ${ARGN} WORKING_DIRECTORY "${WORK_DIR}"
-                  RESULT_VARIABLE code OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
-  set(rc "${code}" PARENT_SCOPE)
-  set(out "${stdout}" PARENT_SCOPE)
-  set(err "${stderr}" PARENT_SCOPE)
-endfunction()
-
-function(expect_text label text)
-  string(FIND "${out}" "${text}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "${label}: output lacks \"${text}\"\n  exit: ${rc}\n  stdout:\n${out}\n  stderr:\n${err}")
-  endif()
-endfunction()
+include(${SOURCE_DIR}/tests/host_sim/zrhost_run.cmake)
 
 run_zrhost("${SOURCE_DIR}/samples/mixer_job.json" --out "${WORK_DIR}")
 if(NOT rc EQUAL 0)
   message(SEND_ERROR "mixer job: exit ${rc}\n${out}\n${err}")
 endif()
-foreach(text "[status 1] Model Ref is the reference model" "setupBdk returned 0" "editBdk returned 0"
+expect_texts("mixer job" "${out}" "[status 1] Model Ref is the reference model" "setupBdk returned 0" "editBdk returned 0"
              "press item 435 returned 0" "press item 19 returned 0" "deleted shape 1 of Ref" "saved mixer_saved.json"
              "shapeWeight2: curve")
-  expect_text("mixer job" "${text}")
-endforeach()
 string(FIND "${out}" "Bad Result" at)
 if(NOT at EQUAL -1)
   message(SEND_ERROR "mixer job shows a failure:\n${out}")
