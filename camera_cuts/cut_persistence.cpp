@@ -10,7 +10,7 @@
 #include "camera_cuts/shot_splice.h"
 #include "curve_library/element_info.h"
 #include "curve_library/user_data.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 // Each element's name, read once per load and hashed, so that a stored name finds its candidates
 // without a pass over the whole scene. Entries of one name are chained in the host's list order.

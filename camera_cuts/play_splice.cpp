@@ -10,7 +10,7 @@
 #include "curve_library/array_alloc.h"
 #include "camera_cuts/shot_splice.h"
 #include "curve_library/fcurve_snapshot.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "curve_library/fcurve_snapshot.h"
 #include "curve_library/text_number.h"
 #include "curve_library/array_alloc.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

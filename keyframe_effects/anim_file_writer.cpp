@@ -8,7 +8,7 @@
 #include "anim_file.h"
 #include "curve_library/fcurve_snapshot.h"
 #include "curve_library/text_number.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

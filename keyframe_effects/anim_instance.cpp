@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "curve_library/array_alloc.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 AnimInstance* animInstanceCreate(CustomContext context, int32_t mode)
 {

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #include "saa.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

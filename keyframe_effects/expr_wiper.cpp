@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "saa.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 #include "curve_library/array_alloc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "anim_file.h"
 #include "anim_instance.h"
 #include "curve_library/array_alloc.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

@@ -9,9 +9,8 @@
 #include <stdlib.h>
 
 #include "saa.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 #include "curve_library/array_alloc.h"
-#include "keyframe_effects/status_bar.h"
 
 namespace {
 

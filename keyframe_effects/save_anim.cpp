@@ -2,7 +2,7 @@
 // animation file.
 #include "anim_file.h"
 #include "anim_instance.h"
-#include "status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "curve_library/array_alloc.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 #ifndef ZR_EXPORT
 #define ZR_EXPORT

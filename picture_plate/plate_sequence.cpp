@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 #include "picture_plate/file_search.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "curve_library/fcurve_snapshot.h"
 #include "curve_library/array_alloc.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 #include "pivot_switcher/pivot_instance.h"
 #include "saa.h"
 

@@ -9,7 +9,7 @@
 
 #include "curve_library/array_alloc.h"
 #include "curve_library/fcurve_snapshot.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 #include "saa.h"
 
 namespace {

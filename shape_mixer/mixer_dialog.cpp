@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

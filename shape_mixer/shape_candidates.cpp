@@ -4,7 +4,7 @@
 
 #include "curve_library/curve_common.h"
 #include "curve_library/array_alloc.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

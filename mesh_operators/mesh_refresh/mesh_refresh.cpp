@@ -6,7 +6,7 @@
 
 #include "saa.h"
 #include "curve_library/array_alloc.h"
-#include "keyframe_effects/status_bar.h"
+#include "curve_library/status_bar.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Status-bar messages. Callers pass the literal text so that a search for a message finds the one
-// place that shows it.
-#ifndef ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
-#define ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
+// Status-bar messages, shown the same way by every library; header only, so the libraries that do
+// not link the curve library use it too. Callers pass the literal text so that a search for a
+// message finds the one place that shows it.
+#ifndef ZR_CURVE_LIBRARY_STATUS_BAR_H
+#define ZR_CURVE_LIBRARY_STATUS_BAR_H
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -34,4 +35,4 @@ static inline HostStatus showBanner(const char* effect, const char* module, cons
     return showStatusFormat(kStatusInformation, "Name: %s, Module: %s, Version: %s", effect, module, version);
 }
 
-#endif  // ZR_KEYFRAME_EFFECTS_STATUS_BAR_H
+#endif  // ZR_CURVE_LIBRARY_STATUS_BAR_H
