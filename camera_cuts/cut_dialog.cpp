@@ -66,6 +66,22 @@ HostStatus selectedCuts(CustomContext context, void* record, ShotSpliceInstance*
     return *count < 0 ? kShotSpliceFailure : 0;
 }
 
+// A failed play-mode build keeps its sorted cuts with the editing items still usable, so a cut
+// deleted then must leave them too: every evaluation in play mode reads them.
+void forgetSortedCut(ShotSpliceInstance* instance, const CutEntry* cut)
+{
+    CutEntry** sorted = instance->sortedCuts;
+    if (!sorted) return;
+    int32_t kept = 0;
+    for (int32_t i = 0; sorted[i]; ++i)
+        if (sorted[i] != cut) sorted[kept++] = sorted[i];
+    sorted[kept] = NULL;
+    if (kept == 0)
+        keepSortedCuts(instance, NULL);
+    else
+        instance->sortedCount = kept;
+}
+
 // The cut that stops being current keeps what the camera carries now, shown on its proxy.
 HostStatus retireCurrentCut(CustomContext context, ShotSpliceInstance* instance, CutEntry* old)
 {
@@ -266,6 +282,7 @@ HostStatus onDeleteCuts(CustomContext context, int32_t, void* record)
         if (cut->selected) {
             if (cut == instance->currentCut) instance->currentCut = NULL;
             if (cut == instance->shownCut) instance->shownCut = NULL;
+            forgetSortedCut(instance, cut);
             SAA_textlistDestroyItem(context, kItemCutList, cut->listPosition);
             st = removeCutEntry(instance, cut, 1);
             if (st != 0) return st;

@@ -264,4 +264,24 @@ TEST_F(CutDialogTest, RenameFromItemTwentyTakesTheTextUpToItsFirstNul)
     EXPECT_TRUE(zrtest::statusTexts().empty()) << zrtest::statusDump();
 }
 
+// A play-mode build that fails half way keeps the play mode and its sorted cuts, and leaves the
+// editing items usable: a cut deleted then must not stay behind among the cuts that play.
+TEST_F(CutDialogTest, ACutDeletedAfterAFailedPlayModeBuildNoLongerPlays)
+{
+    start(2);
+    zrsim::failCall("SAA_sceneGetPlayCtrlFrameRate", 1, 7);
+    EXPECT_EQ(zrsim::setItem(*context, kPlayMode, Value::ofState(1)), 7);
+    zrsim::clearFaults();
+    ASSERT_EQ(sensitivity(kDeleteCuts), 0);
+    ASSERT_EQ(select({0}), 0);
+    ASSERT_EQ(zrsim::pressItem(*context, kDeleteCuts), 0);
+    ASSERT_EQ(zrsim::pressItem(*context, kClose), 0) << zrtest::statusDump();
+    ASSERT_EQ(zrsim::closeDialog(*context, true), 0);
+    for (int32_t f = scene().play.start; f <= scene().play.end; f += 8)
+        EXPECT_EQ(zrsim::goToFrame(f), 0) << "frame " << f;
+    Proxy left = proxyOf(scene(), defaultName(2));
+    ASSERT_NE(left.icon, nullptr);
+    EXPECT_EQ(left.icon->wireType, 0);
+}
+
 }  // namespace
