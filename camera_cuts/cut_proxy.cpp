@@ -137,6 +137,8 @@ HostStatus createCutProxy(SceneHandle* scene, ElementHandle proxy[kProxyParts], 
 
 void setNameWithRetry(SceneHandle* scene, const ElementHandle* element, char* text, int32_t retryPosition)
 {
+    // A cut whose proxy was lost has nothing to name; every retry would fail on the empty handle.
+    if (handleIsEmpty(element)) return;
     if (SAA_elementSetName(scene, element, text) == 0) return;
     static const char kRetries[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     // A retry at the end of the text appends its character; inside the text it replaces one.

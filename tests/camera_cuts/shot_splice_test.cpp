@@ -217,6 +217,27 @@ TEST_F(ShotSpliceTest, ASceneWithDeletedProxiesStillLoads)
     }
 }
 
+// Renaming a cut whose proxy the user deleted renames the cut alone: the empty handles are not
+// asked to take a name, once or in retries.
+TEST_F(ShotSpliceTest, RenamingACutWhoseProxyIsGoneNamesNoElement)
+{
+    makeThreeCuts();
+    ASSERT_EQ(closeWithOk(), 0);
+    SceneHandle sh = zrsim::sceneHandleOf(scene());
+    ElementHandle group = zrsim::handleOf(scene(), *proxyOf(scene(), defaultName(1)).group);
+    ASSERT_EQ(SAA_modelDestroyBranch(&sh, &group), 0);
+    saveAndReload();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(zrsim::edit(*context), 0);
+    ASSERT_EQ(zrsim::selectEntries(*context, kCutList, {0}), 0);
+    ASSERT_EQ(zrsim::setItem(*context, kNameValue, Value::ofString("Wide")), 0);
+    const size_t before = zrsim::countCalls("SAA_elementSetName");
+    ASSERT_EQ(zrsim::pressItem(*context, kRenameCut), 0);
+    EXPECT_EQ(zrsim::countCalls("SAA_elementSetName"), before);
+    EXPECT_EQ(proxyOf(scene(), "Wide").icon, nullptr);
+    EXPECT_EQ(listLines(*context).size(), 3u);
+}
+
 TEST_F(ShotSpliceTest, CancelAfterItemTwoInSetupDiscardsTheEffect)
 {
     camera = &buildCameraScene(scene());
