@@ -164,7 +164,8 @@ int32_t roundPivotIndex(float value, int32_t candidateCount)
     float last = (float)(candidateCount - 1);
     if (!(value >= 0.0f)) value = 0.0f;
     if (value > last) value = last;
-    int32_t k = (int32_t)(value + 0.5f);
+    // The half is added in double: in float the sum for the value just below 0.5 rounds up to 1.
+    int32_t k = (int32_t)((double)value + 0.5);
     return k < 0 ? 0 : k;
 }
 

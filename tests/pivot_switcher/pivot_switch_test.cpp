@@ -51,6 +51,8 @@ TEST_F(PivotSwitchTest, TheIndexFieldRoundsToACandidate)
     };
     const Case cases[] = {
         {2.5f, 3}, {-4.0f, 0}, {99.0f, 4}, {std::numeric_limits<float>::quiet_NaN(), 0}, {1.49f, 1}, {0.5f, 1},
+        // The float just below a half: adding the half in float rounds the sum up to 1.
+        {std::nextafter(0.5f, 0.0f), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
