@@ -268,7 +268,11 @@ HostStatus commitShapeKey(CustomContext, int32_t item, void* record)
     if (SAA_fcurveKeyGetTime(&instance->scene, &s->weightCurve, 1, &s->currentKey, &t) != 0) return badResult();
     freeShapeBackup(s);
     if (backupShapeKeys(instance, row.shape) != 0) return badResult();
-    findKeyAtTime(instance, row.shape, t);
+    // The backup now holds the key whatever the search finds. A search that could not fetch the
+    // keys leaves the key looking temporary; the close would destroy it and write the backup
+    // onto one key fewer, shifting every later key. It is the curve's own now: the shape edits
+    // no key until the dialog finds one again.
+    if (!findKeyAtTime(instance, row.shape, t)) s->currentKeyLive = 0;
     return 0;
 }
 

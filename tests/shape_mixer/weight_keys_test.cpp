@@ -424,4 +424,24 @@ TEST_F(WeightKeysTest, KeyButtonsFollowTheFailureConvention)
     }
 }
 
+// A commit whose key search cannot fetch the keys has still taken the backup with the new key in
+// it: the key is the curve's own from then on, and the close must neither destroy it as
+// temporary nor write the backup onto a curve that lacks it, which would move the later keys.
+TEST_F(WeightKeysTest, ACommitWhoseKeySearchFailsKeepsTheKeyAndTheOthersInPlace)
+{
+    const float t = frameTime(12);
+    Mixer m = mixerWith({{{0.0f, 0.0f}, {1.0f, 1.0f}}}, 12);
+    BlendInstance* in = m.instance;
+    ASSERT_EQ(openTempKeys(in), 0);
+    ASSERT_EQ(in->shapes[1].keyIndex, -1);
+    ASSERT_EQ(setCurrentKeyValue(in, &in->reference, 1, &in->shapes[1].currentKey, 0.8f), 0);
+    // The backup's key fetch succeeds; the search's, right after it, fails.
+    zrsim::failCall("SAA_fcurveGetKeys", 2, 7);
+    EXPECT_EQ(commitShapeKey(m.handle, shapeRows.rows[0][kShapeSetKey], in), 0);
+    zrsim::clearFaults();
+    ASSERT_EQ(closeKeys(in), 0);
+    EXPECT_EQ(mixertest::weightKeys(*ref, 1), (Keys{{0.0f, 0.0f}, {t, 0.8f}, {1.0f, 1.0f}}));
+    mixertest::closeMixer(m);
+}
+
 }  // namespace
