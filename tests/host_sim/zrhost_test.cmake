@@ -6,7 +6,6 @@ cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
-set(failures 0)
 
 include(${CMAKE_CURRENT_LIST_DIR}/zrhost_run.cmake)
 
@@ -23,10 +22,7 @@ macro(expect_refused label expected_text)
   if(rc EQUAL 0)
     message(SEND_ERROR "${label}: exit 0, expected a failure\n${out}")
   endif()
-  string(FIND "${err}" "${expected_text}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "${label}: stderr lacks \"${expected_text}\"\n  exit: ${rc}\n  stderr:\n${err}")
-  endif()
+  expect_texts("${label}: stderr" "${err}" "${expected_text}")
 endmacro()
 
 file(WRITE "${WORK_DIR}/broken.json" "{\"steps\": [\n")
@@ -45,21 +41,15 @@ expect_refused("no arguments" "usage:")
 
 run_zrhost(--print-scene "${SOURCE_DIR}/samples/sample.json")
 expect("print-scene exits 0" rc EQUAL 0)
-foreach(text "light 1 \"spot1\" type 2" "model 3 \"hand\" type 0 parent \"arm\"" "cameraPositionX: curve"
-             "activation: curve" "play control 1..48 at 24 frames per second")
-  string(FIND "${out}" "${text}" at)
-  expect("print-scene shows ${text}" NOT at EQUAL -1)
-endforeach()
+expect_texts("print-scene" "${out}" "light 1 \"spot1\" type 2" "model 3 \"hand\" type 0 parent \"arm\""
+             "cameraPositionX: curve" "activation: curve" "play control 1..48 at 24 frames per second")
 
 if(WITH_KEYFRAME_KIT)
   run_zrhost("${SOURCE_DIR}/samples/main_job.json" --out "${WORK_DIR}/main_job")
   expect("main job exits 0" rc EQUAL 0)
-  foreach(text "[status 1] Animation saved" "close ok: initSaveAnim returned 0" "ZR_SaveLoadAnimation Version 1.00"
-               "[status 1] 4 match(es) out of 4 elements selected" "[status 1] Animation imported"
-               "close ok: initLoadAnim returned 0" "saved sample_loaded.json")
-    string(FIND "${out}" "${text}" at)
-    expect("main job shows ${text}" NOT at EQUAL -1)
-  endforeach()
+  expect_texts("main job" "${out}" "[status 1] Animation saved" "close ok: initSaveAnim returned 0"
+               "ZR_SaveLoadAnimation Version 1.00" "[status 1] 4 match(es) out of 4 elements selected"
+               "[status 1] Animation imported" "close ok: initLoadAnim returned 0" "saved sample_loaded.json")
   run_zrhost(--print-scene "${WORK_DIR}/main_job/sample_loaded.json")
   expect("the main job's scene loads again" rc EQUAL 0)
 endif()
